@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds stickpuff and runs every test: the plain build, then the same suite
+# under AddressSanitizer + UndefinedBehaviorSanitizer, then a short fuzzing pass.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+"$root/scripts/install-deps.sh"
+
+run_suite() {
+  local dir=$1; shift
+  cmake -S "$root" -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j"$jobs"
+  (cd "$dir" && ctest --output-on-failure -j"$jobs")
+}
+
+echo "== build and test (release) =="
+run_suite "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+echo "== build and test (ASan + UBSan) =="
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_suite "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DSTICKPUFF_SANITIZE=ON -DSTICKPUFF_BENCH=OFF \
+    -DSTICKPUFF_SLOW_TESTS=ON
+
+if [ -x "$root/scripts/fuzz.sh" ]; then
+  echo "== fuzzing (brief) =="
+  "$root/scripts/fuzz.sh" 10
+fi
+echo "All tests passed."

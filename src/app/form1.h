@@ -1,0 +1,79 @@
+#pragma once
+// The main window and its seven components. Everything the game does happens in
+// the five handlers below; the application loop (src/platform, or a headless
+// driver) calls them.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/platform_services.h"
+#include "engine/dx_draw.h"
+#include "engine/dx_image_list.h"
+#include "engine/dx_input.h"
+#include "engine/dx_sound.h"
+#include "engine/dx_sprite_engine.h"
+#include "engine/dx_timer.h"
+#include "engine/dx_wave_list.h"
+
+namespace stickpuff::app {
+
+// Modifier keys of a key event; the game never looks at them.
+struct TShiftState {
+  bool Shift = false;
+  bool Alt = false;
+  bool Ctrl = false;
+};
+
+inline constexpr int32_t MoveCount = 3;
+inline constexpr uint16_t VK_ESCAPE = 27;
+
+class TForm1 {
+ public:
+  // Creates the components in their stored order and reads the stored design.
+  explicit TForm1(TPlatformServices& platform);
+  // Finalises the display (which stops the timer) before any component is freed.
+  ~TForm1();
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  std::string Caption;
+  int32_t OuterWidth = 640;
+  int32_t OuterHeight = 480;
+  int32_t ClientWidth = 632;
+  int32_t ClientHeight = 453;
+  bool DesktopCenter = true;
+
+  engine::TDXDraw DXDraw1;
+  engine::TDXTimer DXTimer1;
+  engine::TDXImageList DXImageList1;
+  engine::TDXInput DXInput1;
+  engine::TDXSpriteEngine DXSpriteEngine1;
+  engine::TDXWaveList DXWaveList1;
+  engine::TDXSound DXSound1;
+
+  // Handlers.
+  void FormShow();
+  void DXDraw1Initialize();
+  void DXDraw1Finalize();
+  void FormKeyDown(uint16_t Key, TShiftState Shift);
+  void DXTimer1Timer(uint32_t LagCount);
+
+  // Asks the window to close; the loop ends once it sees this.
+  void Close() { close_requested_ = true; }
+  bool CloseRequested() const { return close_requested_; }
+
+  // The first showing, as the application loop does it: FormShow, then
+  // `make_visible` (the back end shows its window), then the display initialises.
+  // Throws when the display cannot initialise; FormShow has run by then.
+  void Show(const std::function<void()>& make_visible = nullptr);
+
+ private:
+  void DrawTileWindow();
+  void DrawHeadsUpText();
+
+  bool close_requested_ = false;
+  bool shown_ = false;
+};
+
+}  // namespace stickpuff::app

@@ -1,0 +1,19 @@
+#pragma once
+// The machine as the main window sees it: one bundle of back ends, either the
+// SDL ones (the game) or the headless twins (tests, the replay tool, benchmarks).
+// The bundle must outlive the form.
+
+#include "engine/dx_input.h"
+#include "engine/platform_interfaces.h"
+
+namespace stickpuff::app {
+
+struct TPlatformServices {
+  engine::IClock& Clock;
+  engine::IPresenter& Presenter;
+  engine::IFontRasterizer& Font;
+  engine::IKeyboardSource& Keyboard;
+  engine::IJoystickSource& Joystick;
+};
+
+}  // namespace stickpuff::app

@@ -1,0 +1,34 @@
+#pragma once
+// The picture list: named picture entries on the display.
+
+#include <deque>
+#include <string_view>
+
+#include <cstddef>
+
+#include "engine/name_index.h"
+#include "engine/picture.h"
+
+namespace stickpuff::engine {
+
+class TDXImageList {
+ public:
+  // Appends an entry; entries keep their addresses for the life of the list.
+  TPictureCollectionItem& Add(TPictureCollectionItem item);
+  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+  TPictureCollectionItem& operator[](int32_t index) { return items_.at(static_cast<size_t>(index)); }
+
+  // The entry named `name`, any letter case. Throws "Image '%s' not found".
+  TPictureCollectionItem& Find(std::string_view name);
+
+  // Display notifications: build the patterns after the display's OnInitialize
+  // handler has run (and again after a restore); release them at finalise.
+  void Restore();
+  void Finalize();
+
+ private:
+  std::deque<TPictureCollectionItem> items_;
+  TNameIndex index_;
+};
+
+}  // namespace stickpuff::engine

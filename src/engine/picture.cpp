@@ -1,0 +1,130 @@
+#include <cstddef>
+
+#include "engine/picture.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace stickpuff::engine {
+
+void TPictureCollectionItem::SetTransparent(bool transparent) {
+  if (transparent_ == transparent) return;
+  transparent_ = transparent;
+  if (built_) ClassifyPatterns();
+}
+
+void TPictureCollectionItem::SetTransparentColor(TColor color) {
+  if (transparent_color_ == color) return;
+  transparent_color_ = color;
+  if (built_) ClassifyPatterns();
+}
+
+void TPictureCollectionItem::Restore() {
+  patterns_.clear();
+  built_ = true;
+  const int32_t w = Width();
+  const int32_t h = Height();
+  const int32_t pw = Picture.Width;
+  const int32_t ph = Picture.Height;
+  if (w <= 0 || h <= 0 || pw <= 0 || ph <= 0) return;
+  if (Picture.Pixels.size() != static_cast<size_t>(pw) * ph) return;
+  if (w == pw && h == ph) {
+    patterns_.push_back(TPattern{});
+  } else {
+    const int64_t pitch_x = int64_t{w} + SkipWidth;
+    const int64_t pitch_y = int64_t{h} + SkipHeight;
+    if (pitch_x <= 0 || pitch_y <= 0) return;
+    const int64_t columns = (int64_t{pw} + SkipWidth) / pitch_x;
+    const int64_t rows = (int64_t{ph} + SkipHeight) / pitch_y;
+    for (int64_t row = 0; row < rows; ++row) {
+      for (int64_t column = 0; column < columns; ++column) {
+        TPattern p;
+        p.Left = static_cast<int32_t>(column * pitch_x);
+        p.Top = static_cast<int32_t>(row * pitch_y);
+        // A pattern that would reach past the sheet is not a whole pattern.
+        if (p.Left + w > pw || p.Top + h > ph) continue;
+        patterns_.push_back(std::move(p));
+      }
+    }
+  }
+  ClassifyPatterns();
+}
+
+void TPictureCollectionItem::Finalize() {
+  patterns_.clear();
+  built_ = false;
+}
+
+void TPictureCollectionItem::ClassifyPatterns() {
+  const TPixel key = PixelFromColor(transparent_color_);
+  const int32_t w = Width();
+  const int32_t h = Height();
+  for (TPattern& p : patterns_) {
+    p.Spans.clear();
+    if (!transparent_) {
+      p.Coverage = TCoverage::Opaque;
+      continue;
+    }
+    size_t drawn = 0;
+    for (int32_t y = 0; y < h; ++y) {
+      const TPixel* row = Picture.Pixels.data() + static_cast<size_t>(p.Top + y) * Picture.Width + p.Left;
+      int32_t x = 0;
+      while (x < w) {
+        while (x < w && row[x] == key) ++x;
+        const int32_t start = x;
+        while (x < w && row[x] != key) ++x;
+        if (x > start) {
+          p.Spans.push_back({y, start, x - start});
+          drawn += static_cast<size_t>(x - start);
+        }
+      }
+    }
+    if (drawn == 0) {
+      p.Coverage = TCoverage::Empty;
+      p.Spans.clear();
+    } else if (drawn == static_cast<size_t>(w) * h) {
+      p.Coverage = TCoverage::Opaque;
+      p.Spans.clear();
+    } else {
+      p.Coverage = TCoverage::Mixed;
+    }
+  }
+}
+
+void TPictureCollectionItem::Draw(TSurface& dest, int32_t x, int32_t y, int32_t pattern) const {
+  if (!built_ || pattern < 0 || pattern >= PatternCount()) return;
+  const TPattern& p = patterns_[static_cast<size_t>(pattern)];
+  if (p.Coverage == TCoverage::Empty) return;
+  const int64_t w = Width();
+  const int64_t h = Height();
+  // The visible part of the pattern, in pattern coordinates.
+  const int64_t left = std::max<int64_t>(0, -int64_t{x});
+  const int64_t top = std::max<int64_t>(0, -int64_t{y});
+  const int64_t right = std::min<int64_t>(w, int64_t{dest.Width()} - x);
+  const int64_t bottom = std::min<int64_t>(h, int64_t{dest.Height()} - y);
+  if (left >= right || top >= bottom) return;
+
+  const TPixel* sheet = Picture.Pixels.data();
+  const size_t sheet_width = static_cast<size_t>(Picture.Width);
+  auto source_row = [&](int64_t row) {
+    return sheet + static_cast<size_t>(p.Top + row) * sheet_width + p.Left;
+  };
+  if (p.Coverage == TCoverage::Opaque) {
+    const size_t bytes = static_cast<size_t>(right - left) * sizeof(TPixel);
+    for (int64_t row = top; row < bottom; ++row) {
+      std::memcpy(dest.Row(static_cast<int32_t>(y + row)) + x + left, source_row(row) + left, bytes);
+    }
+    return;
+  }
+  for (const TSpan& span : p.Spans) {
+    if (span.Row < top) continue;
+    if (span.Row >= bottom) break;
+    const int64_t from = std::max<int64_t>(span.Left, left);
+    const int64_t to = std::min<int64_t>(int64_t{span.Left} + span.Length, right);
+    if (from >= to) continue;
+    std::memcpy(dest.Row(static_cast<int32_t>(y + span.Row)) + x + from, source_row(span.Row) + from,
+                static_cast<size_t>(to - from) * sizeof(TPixel));
+  }
+}
+
+}  // namespace stickpuff::engine

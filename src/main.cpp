@@ -1,0 +1,3 @@
+#include "platform/application.h"
+
+int main() { return stickpuff::platform::RunApplication(); }

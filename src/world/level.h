@@ -1,0 +1,48 @@
+#pragma once
+// The level map and the view over it: unit-level state shared by the frame
+// loop, the player and the clouds. View coordinates are pixels on the drawing
+// surface; there are no world coordinates, scrolling moves the tiles instead.
+
+#include <array>
+#include <cstdint>
+
+namespace stickpuff::world {
+
+inline constexpr int32_t TileSize = 32;
+inline constexpr int32_t MapSize = 101;
+
+// Tile numbers indexed [column][row]: 0 empty, above 0 solid (and the pattern shown).
+using TTileMap = std::array<std::array<int32_t, MapSize>, MapSize>;
+
+inline TTileMap TileMap{};
+inline int32_t ScrollCol = 0;     // map column shown in window column 0
+inline int32_t ScrollRow = 0;     // map row shown in window row 0; never changes
+inline int32_t ScrollPixelX = 0;  // 0 to 32; raising it moves the tiles right
+inline int32_t ScrollPixelY = 0;  // never changes
+
+// The TileWindow is 21 × 21 cells; window cell (j, i) shows map cell
+// (ScrollCol + j, ScrollRow + i) with its top-left corner at TileWindowX(j), TileWindowY(i).
+inline constexpr int32_t TileWindowCells = 21;
+inline int32_t TileWindowX(int32_t j) { return TileSize * j + ScrollPixelX - TileSize; }
+inline int32_t TileWindowY(int32_t i) { return TileSize * i + ScrollPixelY; }
+
+// Writes the one level into TileMap; FormShow runs it once.
+void LayOutLevel();
+
+// The tile number of a map cell; a cell outside the map reads as empty.
+int32_t TileAt(int64_t column, int64_t row);
+
+struct TCell {
+  int64_t Column;
+  int64_t Row;
+};
+// The map cell drawn under view pixel (px, py); divisions truncate toward zero.
+TCell CellUnderViewPoint(int64_t px, int64_t py);
+// TileAt(CellUnderViewPoint(px, py)).
+int32_t TileUnderViewPoint(int64_t px, int64_t py);
+
+// Back to the program's starting state: all cells empty, no scroll. For tests
+// and tools that run several games in one process.
+void ResetWorld();
+
+}  // namespace stickpuff::world
