@@ -59,9 +59,13 @@ class THeadlessGame {
     clock.Advance(16);
     form->DXTimer1.Check();
   }
-  void Frames(int n, const TInputs& inputs = {}) {
-    Hold(inputs);
+  // n frames with the keys held as they are.
+  void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
+  }
+  void Frames(int n, const TInputs& inputs) {
+    Hold(inputs);
+    Frames(n);
   }
 
   player::Tplayer& Player() { return *player::Player; }

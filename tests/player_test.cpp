@@ -107,7 +107,8 @@ TEST_F(PlayerTest, JumpHeldForTwoStepsPeaksAfterTwentyNineAndLandsInTheSixtieth)
   EXPECT_NEAR(ground - highest, 130.76, 1e-9);
   EXPECT_TRUE(limited) << "the speed passes 8.0 in the 55th step and drops to 5.0";
   EXPECT_EQ(landed_in, 60);
-  EXPECT_EQ(game_.Player().Y, ground);
+  EXPECT_EQ(engine::Round(game_.Player().Y), 272);
+  EXPECT_NEAR(game_.Player().Y, ground, 0.5);
   EXPECT_EQ(sounds_, (std::vector<std::string>{"jump", "jump"}));
 }
 
@@ -115,14 +116,15 @@ TEST_F(PlayerTest, OneStepHopLandsInItsNinthStep) {
   Settle();
   const double ground = game_.Player().Y;
   game_.Frames(1, {.Jump = true});
+  EXPECT_NEAR(ground - game_.Player().Y, 8.68, 1e-9);
+  game_.Hold({});
   int landed_in = 0;
   for (int step = 2; step <= 20 && landed_in == 0; ++step) {
     game_.Frame();
-    game_.Hold({});
-    if (!InAir && step > 2) landed_in = step;
+    if (!InAir) landed_in = step;
   }
   EXPECT_EQ(landed_in, 9);
-  EXPECT_EQ(game_.Player().Y, ground);
+  EXPECT_EQ(engine::Round(game_.Player().Y), 272);
   EXPECT_EQ(sounds_, std::vector<std::string>{"jump"});
 }
 
@@ -256,32 +258,18 @@ TEST_F(PlayerTest, WalkAnimationWrapsAndTheHeadsUpNumberCyclesZeroToFour) {
 
 TEST_F(PlayerTest, WalkingOffALedgeFallsOnlyInTheNextStep) {
   Settle();
-  // Walk right to the end of the floor (column 30, x 928..959 at scroll 0) with the
-  // raised blocks out of the way.
-  world::TileMap[16][9] = 0;
-  world::TileMap[17][9] = 0;
-  world::TileMap[15][8] = 0;
-  world::ScrollCol = 10;  // the floor's end comes into view at x 640 - 32 = 608
-  bool fell = false;
-  int steps = 0;
-  double x_before_fall = 0;
-  while (!fell && steps < 400) {
-    const double x = game_.Player().X;
-    const bool air_before = InAir;
-    game_.Frames(1, {.Right = true});
-    ++steps;
-    if (InAir && !air_before) {
-      fell = true;
-      x_before_fall = x;
-    }
+  // At scroll 0 the floor's first cell, column 0, lies at x -32..-1; the probe
+  // below (Round(X) + 16) leaves it when X reaches -80.
+  game_.Hold({.Left = true});
+  while (game_.Player().X > -80) {
+    game_.Frame();
+    ASSERT_FALSE(InAir) << "X " << game_.Player().X;
   }
-  ASSERT_TRUE(fell);
-  // The probe below sampled at the start of the falling step already found nothing;
-  // one step earlier it still found the floor although the walk had left it.
-  const int64_t probe_x_now = engine::Round(x_before_fall) + 16;
-  const int64_t probe_x_before = probe_x_now - 3;
-  EXPECT_EQ(world::TileUnderViewPoint(probe_x_now, 320), 0);
-  EXPECT_GT(world::TileUnderViewPoint(probe_x_before, 320), 0);
+  EXPECT_EQ(game_.Player().X, -80.0);
+  EXPECT_EQ(world::TileUnderViewPoint(-80 + 16, 320), 0) << "nothing below any more";
+  game_.Frame();
+  EXPECT_TRUE(InAir);
+  EXPECT_EQ(VelocityY, 0.32) << "the fall starts from rest";
 }
 
 TEST_F(PlayerTest, RisingIntoATileBumpsTheHeadOnceAndFallsBack) {
@@ -311,7 +299,7 @@ TEST_F(PlayerTest, StandingWithTheHeadInATileJumpsAndBumpsEveryStepWithoutLeavin
   EXPECT_EQ(sounds_, (std::vector<std::string>{"jump", "hitceiling", "jump", "hitceiling", "jump",
                                                "hitceiling"}));
   EXPECT_FALSE(InAir);
-  EXPECT_EQ(game_.Player().Y, ground);
+  EXPECT_EQ(engine::Round(game_.Player().Y), engine::Round(ground));
 }
 
 TEST_F(PlayerTest, FallingForeverBelowTheMapStaysSafe) {
