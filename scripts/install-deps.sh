@@ -5,7 +5,7 @@ packages=(
   build-essential cmake clang libclang-rt-14-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb x11-utils xdotool
+  xvfb x11-utils x11-apps xdotool python3
 )
 missing=()
 for p in "${packages[@]}"; do

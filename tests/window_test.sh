@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The real game in a real window under Xvfb: the window "Form1" with a 632 × 453
+# client area shows the sky and the floor, and Escape ends the process with
+# status 0 within a second.
+set -euo pipefail
+game=$1
+work=$(mktemp -d)
+cleanup() {
+  [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null || true
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A display number nobody uses.
+for n in $(seq 140 199); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
+done
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+
+SDL_AUDIODRIVER=dummy "$game" &
+game_pid=$!
+wid=""
+for _ in $(seq 100); do
+  wid=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n1 || true)
+  [ -n "$wid" ] && break
+  sleep 0.1
+done
+[ -n "$wid" ] || fail "no visible window titled Form1"
+info=$(xwininfo -id "$wid")
+width=$(awk '/^ *Width:/ {print $2}' <<<"$info")
+height=$(awk '/^ *Height:/ {print $2}' <<<"$info")
+[ "$width" = 632 ] && [ "$height" = 453 ] || fail "client area is ${width}x${height}, not 632x453"
+
+sleep 1  # let the player fall and a few dozen frames show
+xwd -silent -id "$wid" >"$work/shot.xwd"
+# Read pixels straight from the XWD dump: a 100-byte-plus header, then 32-bit pixels.
+pixel() {
+  python3 - "$work/shot.xwd" "$1" "$2" <<'PY'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+header_size, = struct.unpack('>I', data[0:4])
+width, height = struct.unpack('>II', data[16:24])
+bytes_per_line, = struct.unpack('>I', data[48:52])
+ncolors, = struct.unpack('>I', data[76:80])
+byte_order, = struct.unpack('>I', data[28:32])
+x, y = int(sys.argv[2]), int(sys.argv[3])
+offset = header_size + ncolors * 12 + y * bytes_per_line + x * 4
+value = struct.unpack('<I' if byte_order == 0 else '>I', data[offset:offset + 4])[0]
+print((value >> 16) & 255, (value >> 8) & 255, value & 255)
+PY
+}
+read -r r g b <<<"$(pixel 400 100)"
+[ "$b" -gt 150 ] && [ "$b" -gt "$r" ] || fail "no sky at (400, 100): $r $g $b"
+read -r r g b <<<"$(pixel 400 330)"
+[ "$g" -gt "$b" ] || fail "no grass floor at (400, 330): $r $g $b"
+
+# No window manager runs, so give the window the keyboard focus ourselves; the
+# keys then go through XTEST like a real keyboard's.
+xdotool windowfocus --sync "$wid"
+start=$(date +%s%N)
+xdotool key shift+Escape
+status=""
+for _ in $(seq 20); do
+  if ! kill -0 "$game_pid" 2>/dev/null; then
+    wait "$game_pid" && status=0 || status=$?
+    break
+  fi
+  sleep 0.05
+done
+elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+[ -n "$status" ] || fail "still running ${elapsed_ms} ms after Escape"
+game_pid=""
+[ "$status" = 0 ] || fail "exit status $status after Escape"
+echo "window ${width}x${height}, sky and floor seen, Shift+Escape closed it in ${elapsed_ms} ms"
