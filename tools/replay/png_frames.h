@@ -1,0 +1,18 @@
+#pragma once
+// Writes composed frames as PNG files: 8-bit RGB, exactly the surface's pixels.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "engine/surface.h"
+
+namespace stickpuff::replay {
+
+// "frame-NNNNNN.png": the frame number, at least six digits.
+std::string FrameFileName(uint64_t frame);
+
+// Writes `surface` to `path`. Throws std::runtime_error with the library's message on failure.
+void WritePng(const engine::TSurface& surface, const std::filesystem::path& path);
+
+}  // namespace stickpuff::replay

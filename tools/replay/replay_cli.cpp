@@ -1,0 +1,236 @@
+#include "replay_cli.h"
+
+#include <sys/resource.h>
+
+#include <SDL_image.h>
+
+#include <charconv>
+#include <chrono>
+#include <exception>
+#include <istream>
+#include <ostream>
+#include <string_view>
+
+#include "engine/sprite.h"
+#include "platform/ttf_font.h"
+#include "png_frames.h"
+#include "replay_game.h"
+#include "replay_script.h"
+#include "trace_line.h"
+
+namespace stickpuff::replay {
+
+const char* const HelpText =
+    "usage: stickpuff-replay [--trace] [--png DIR (--at LIST | --every K)] [--stats] < script\n"
+    "Plays the game headless, one tick per frame on a clock that advances 16 ms a tick.\n"
+    "The script on standard input has one entry a line, '<frames> <inputs>': frames a\n"
+    "positive whole number, inputs '-' (nothing held) or letters from L R J F (left, right,\n"
+    "jump, fart) in any order. '#' starts a comment; blank lines are skipped. A line that\n"
+    "cannot be read is reported with its number and nothing runs (exit status 2).\n"
+    "  --trace      after each frame print: frame=N X= Y= VY= air= face= ff= fp= fart= col=\n"
+    "               px= shift= snd=(waves started, comma-separated, or -) clouds=K, then\n"
+    "               ' x,y,heading,life' for each cloud in the sprite engine's move list\n"
+    "  --png DIR    write the presented frames as DIR/frame-NNNNNN.png (DIR is created)\n"
+    "  --at LIST    ... for these frame numbers, comma-separated (frames count from 1)\n"
+    "  --every K    ... for every K-th frame: K, 2K, 3K, ...\n"
+    "  --stats      print frames, run time, most sprites alive and peak memory to stderr\n"
+    "  --help       print this text\n"
+    "Reads no file but standard input and writes none except under --png.\n"
+    "Exit status: 0 done, 1 a frame failed or a PNG could not be written, 2 bad input.\n";
+
+namespace {
+
+uint64_t ParsePositive(std::string_view text, const std::string& what) {
+  uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value == 0) {
+    throw EUsageError(what + " '" + std::string(text) + "' is not a positive whole number");
+  }
+  return value;
+}
+
+std::set<uint64_t> ParseFrameList(std::string_view list) {
+  std::set<uint64_t> frames;
+  while (true) {
+    const size_t comma = list.find(',');
+    frames.insert(ParsePositive(list.substr(0, comma), "frame number"));
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  return frames;
+}
+
+uint64_t PeakResidentKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<uint64_t>(usage.ru_maxrss);  // KiB on Linux
+}
+
+// SDL_image's PNG writer, held for the run when frames are to be written.
+class TPngLibrary {
+ public:
+  explicit TPngLibrary(bool wanted) {
+    if (!wanted) return;
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
+      throw std::runtime_error(std::string("cannot start the PNG writer: ") + IMG_GetError());
+    }
+    started_ = true;
+  }
+  ~TPngLibrary() {
+    if (started_) IMG_Quit();
+  }
+  TPngLibrary(const TPngLibrary&) = delete;
+  TPngLibrary& operator=(const TPngLibrary&) = delete;
+
+ private:
+  bool started_ = false;
+};
+
+}  // namespace
+
+TReplayOptions ParseOptions(const std::vector<std::string>& args) {
+  TReplayOptions options;
+  bool have_at = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw EUsageError(arg + " needs a value");
+      return args[++i];
+    };
+    if (arg == "--help" || arg == "-h") {
+      options.Help = true;
+    } else if (arg == "--trace") {
+      options.Trace = true;
+    } else if (arg == "--stats") {
+      options.Stats = true;
+    } else if (arg == "--png") {
+      const std::string& dir = value();
+      if (dir.empty()) throw EUsageError("--png needs a directory");
+      options.PngDir = dir;
+    } else if (arg == "--at") {
+      options.PngAt = ParseFrameList(value());
+      have_at = true;
+    } else if (arg == "--every") {
+      options.PngEvery = ParsePositive(value(), "--every");
+    } else {
+      throw EUsageError("unknown option '" + arg + "'");
+    }
+  }
+  if (options.Help) return options;
+  if ((have_at || options.PngEvery != 0) && !options.PngDir) {
+    throw EUsageError("--at and --every need --png DIR");
+  }
+  if (options.PngDir && have_at == (options.PngEvery != 0)) {
+    throw EUsageError("--png needs either --at LIST or --every K");
+  }
+  return options;
+}
+
+int RunReplay(const TReplayOptions& options, std::istream& in, std::ostream& out,
+              std::ostream& err) {
+  std::vector<TScriptEntry> script;
+  uint64_t total = 0;
+  try {
+    script = ReadScript(in);
+    total = TotalFrames(script);
+  } catch (const EScriptError& error) {
+    err << "stickpuff-replay: " << error.what() << '\n';
+    return ExitBadInput;
+  } catch (const std::exception& error) {
+    err << "stickpuff-replay: " << error.what() << '\n';
+    return ExitBadInput;
+  }
+
+  const bool writes_png = options.PngDir.has_value();
+  if (writes_png) {
+    std::error_code error;
+    std::filesystem::create_directories(*options.PngDir, error);
+    if (error) {
+      err << "stickpuff-replay: " << options.PngDir->string() << ": " << error.message() << '\n';
+      return ExitFailed;
+    }
+  }
+
+  const auto started = std::chrono::steady_clock::now();
+  int status = ExitOk;
+  uint64_t peak_half = 0;
+  size_t most_sprites = 0;
+  TPngLibrary png(writes_png);
+  platform::TTTFFontRasterizer font;
+  {
+    TReplayGame game(font);
+    const engine::TSpriteEngine& engine = game.Form().DXSpriteEngine1.Engine;
+    std::string line;
+    for (const TScriptEntry& entry : script) {
+      game.Hold(entry.Inputs);
+      for (uint64_t i = 0; i < entry.Frames; ++i) {
+        try {
+          game.Frame();
+        } catch (const std::logic_error& error) {
+          err << "stickpuff-replay: " << error.what() << '\n';
+          return ExitFailed;
+        } catch (const std::exception& error) {
+          // As the game's own loop does: show the error and go on with the next frame.
+          err << "stickpuff-replay: frame " << game.FramesRun() << ": " << error.what() << '\n';
+          status = ExitFailed;
+        }
+        const uint64_t frame = game.FramesRun();
+        most_sprites = std::max(most_sprites, engine.MoveList().size());
+        if (options.Trace) {
+          line.clear();
+          AppendTraceLine(line, frame, game.Form(), game.SoundsOfFrame());
+          line += '\n';
+          out.write(line.data(), static_cast<std::streamsize>(line.size()));
+        }
+        if (writes_png && (options.PngAt.count(frame) != 0 ||
+                           (options.PngEvery != 0 && frame % options.PngEvery == 0))) {
+          if (const engine::TSurface* shown = game.PresentedFrame()) {
+            try {
+              WritePng(*shown, *options.PngDir / FrameFileName(frame));
+            } catch (const std::exception& error) {
+              err << "stickpuff-replay: " << error.what() << '\n';
+              return ExitFailed;
+            }
+          }
+        }
+        if (frame == total / 2) peak_half = PeakResidentKiB();
+      }
+    }
+    out.flush();
+    if (options.Stats) {
+      const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
+      err << "stats: frames=" << game.FramesRun() << " seconds=" << seconds.count()
+          << " sprites_max=" << most_sprites << " sprites_end=" << engine.MoveList().size()
+          << " peak_rss_kib_half=" << peak_half << " peak_rss_kib_end=" << PeakResidentKiB()
+          << '\n';
+    }
+  }
+  if (!out) {
+    err << "stickpuff-replay: cannot write the trace\n";
+    return ExitFailed;
+  }
+  return status;
+}
+
+int ReplayMain(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+               std::ostream& err) {
+  TReplayOptions options;
+  try {
+    options = ParseOptions(args);
+  } catch (const EUsageError& error) {
+    err << "stickpuff-replay: " << error.what() << "\n(see stickpuff-replay --help)\n";
+    return ExitBadInput;
+  }
+  if (options.Help) {
+    out << HelpText;
+    return ExitOk;
+  }
+  try {
+    return RunReplay(options, in, out, err);
+  } catch (const std::exception& error) {
+    err << "stickpuff-replay: " << error.what() << '\n';
+    return ExitFailed;
+  }
+}
+
+}  // namespace stickpuff::replay

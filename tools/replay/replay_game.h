@@ -1,0 +1,87 @@
+#pragma once
+// The whole game on headless back ends: the real TForm1 shown the way the
+// application shows it, a clock that moves exactly 16 ms per frame, held keys
+// from the script, no window and no sound device. Every run of the same script
+// therefore plays the same frames on every machine.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/form1.h"
+#include "app/platform_services.h"
+#include "engine/dx_input.h"
+#include "engine/platform_interfaces.h"
+#include "engine/surface.h"
+#include "replay_script.h"
+
+namespace stickpuff::replay {
+
+// Held keys for the script's inputs, as the keyboard binding table knows them.
+class TScriptedKeyboard final : public engine::IKeyboardSource {
+ public:
+  static constexpr uint32_t KeyLeft = 0x25;   // Left arrow
+  static constexpr uint32_t KeyRight = 0x27;  // Right arrow
+  static constexpr uint32_t KeyJump = 0x5A;   // Z
+  static constexpr uint32_t KeyFart = 0x58;   // X
+
+  void Hold(const TInputs& inputs) { held_ = inputs; }
+  bool KeyDown(uint32_t virtual_key) override;
+
+ private:
+  TInputs held_;
+};
+
+// Keeps the frame the game presents, so it can be written out as it was shown.
+class TCapturingPresenter final : public engine::IPresenter {
+ public:
+  void Present(const engine::TSurface& surface) override { last_ = &surface; }
+  // The surface presented since the last Forget(), or null. Valid until the next frame.
+  const engine::TSurface* Presented() const { return last_; }
+  void Forget() { last_ = nullptr; }
+
+ private:
+  const engine::TSurface* last_ = nullptr;
+};
+
+class TReplayGame {
+ public:
+  static constexpr uint32_t FrameMilliseconds = 16;
+
+  // Puts the game's shared state back to the program's start, builds the form
+  // and shows it (FormShow, then the display's initialisation). `font` renders
+  // the heads-up text and must outlive the game.
+  explicit TReplayGame(engine::IFontRasterizer& font);
+  ~TReplayGame();
+  TReplayGame(const TReplayGame&) = delete;
+  TReplayGame& operator=(const TReplayGame&) = delete;
+
+  void Hold(const TInputs& inputs) { keyboard_.Hold(inputs); }
+
+  // Advances the clock by one interval and runs exactly one tick of the frame
+  // timer; throws std::logic_error if the timer does not tick exactly once. An
+  // exception from the game's own handler passes through, the frame counted.
+  void Frame();
+  uint64_t FramesRun() const { return frames_run_; }
+
+  // The names of the waves started during the last frame, in the order started.
+  const std::vector<std::string>& SoundsOfFrame() const { return sounds_; }
+  // The surface presented by the last frame, or null when it presented none.
+  const engine::TSurface* PresentedFrame() const { return presenter_.Presented(); }
+
+  app::TForm1& Form() { return *form_; }
+
+ private:
+  engine::TManualClock clock_;
+  TCapturingPresenter presenter_;
+  TScriptedKeyboard keyboard_;
+  engine::TNoJoystick joystick_;
+  std::unique_ptr<app::TPlatformServices> services_;
+  std::unique_ptr<app::TForm1> form_;
+  std::vector<std::string> sounds_;
+  uint64_t frames_run_ = 0;
+  uint64_t ticks_ = 0;
+};
+
+}  // namespace stickpuff::replay

@@ -1,0 +1,119 @@
+#include "replay_script.h"
+
+#include <charconv>
+#include <limits>
+
+namespace stickpuff::replay {
+namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Splits off the next run of non-blank characters; empty at the end of the line.
+std::string_view NextField(std::string_view& rest) {
+  size_t start = 0;
+  while (start < rest.size() && IsBlank(rest[start])) ++start;
+  size_t end = start;
+  while (end < rest.size() && !IsBlank(rest[end])) ++end;
+  const std::string_view field = rest.substr(start, end - start);
+  rest.remove_prefix(end);
+  return field;
+}
+
+std::string Quoted(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
+uint64_t ParseFrames(std::string_view field, uint64_t line_number) {
+  for (char c : field) {
+    if (c < '0' || c > '9') {
+      throw EScriptError(line_number,
+                         "frame count " + Quoted(field) + " is not a positive whole number");
+    }
+  }
+  uint64_t frames = 0;
+  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), frames);
+  if (error == std::errc::result_out_of_range) {
+    throw EScriptError(line_number, "frame count " + Quoted(field) + " is too large");
+  }
+  if (error != std::errc() || end != field.data() + field.size()) {
+    throw EScriptError(line_number,
+                       "frame count " + Quoted(field) + " is not a positive whole number");
+  }
+  if (frames == 0) throw EScriptError(line_number, "frame count must be at least 1, not 0");
+  return frames;
+}
+
+TInputs ParseInputs(std::string_view field, uint64_t line_number) {
+  TInputs inputs;
+  if (field == "-") return inputs;
+  for (char c : field) {
+    switch (c) {
+      case 'L':
+        inputs.Left = true;
+        break;
+      case 'R':
+        inputs.Right = true;
+        break;
+      case 'J':
+        inputs.Jump = true;
+        break;
+      case 'F':
+        inputs.Fart = true;
+        break;
+      default:
+        throw EScriptError(line_number, "input " + Quoted(std::string_view(&c, 1)) + " in " +
+                                            Quoted(field) +
+                                            " is not one of L, R, J, F (or '-' for none)");
+    }
+  }
+  return inputs;
+}
+
+}  // namespace
+
+bool ParseScriptLine(std::string_view line, uint64_t line_number, TScriptEntry& entry) {
+  const size_t comment = line.find('#');
+  if (comment != std::string_view::npos) line = line.substr(0, comment);
+  std::string_view rest = line;
+  const std::string_view frames = NextField(rest);
+  if (frames.empty()) return false;
+  const std::string_view inputs = NextField(rest);
+  if (inputs.empty()) {
+    throw EScriptError(line_number, "missing inputs after the frame count (use '-' for none)");
+  }
+  const std::string_view extra = NextField(rest);
+  if (!extra.empty()) {
+    throw EScriptError(line_number, "unexpected " + Quoted(extra) + " after the inputs");
+  }
+  entry.Frames = ParseFrames(frames, line_number);
+  entry.Inputs = ParseInputs(inputs, line_number);
+  return true;
+}
+
+std::vector<TScriptEntry> ReadScript(std::istream& in) {
+  std::vector<TScriptEntry> script;
+  std::string line;
+  uint64_t line_number = 0;
+  while (std::getline(in, line)) {
+    ++line_number;
+    TScriptEntry entry;
+    if (ParseScriptLine(line, line_number, entry)) script.push_back(entry);
+  }
+  if (in.bad()) throw std::runtime_error("cannot read the script from standard input");
+  return script;
+}
+
+uint64_t TotalFrames(const std::vector<TScriptEntry>& script) {
+  uint64_t total = 0;
+  for (const TScriptEntry& entry : script) {
+    if (entry.Frames > std::numeric_limits<uint64_t>::max() - total) {
+      throw std::overflow_error("the script runs more than 2^64 - 1 frames");
+    }
+    total += entry.Frames;
+  }
+  return total;
+}
+
+}  // namespace stickpuff::replay
