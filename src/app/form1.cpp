@@ -13,7 +13,8 @@ namespace stickpuff::app {
 TForm1::TForm1(TPlatformServices& platform)
     : DXDraw1(platform.Presenter, platform.Font),
       DXTimer1(platform.Clock),
-      DXInput1(platform.Keyboard, platform.Joystick) {
+      DXInput1(platform.Keyboard, platform.Joystick),
+      DXSound1(platform.Audio) {
   DXDraw1.Bind(DXImageList1);
   DXDraw1.Bind(DXSpriteEngine1.Engine);
   DXWaveList1.DXSound = &DXSound1;
@@ -25,6 +26,7 @@ TForm1::TForm1(TPlatformServices& platform)
   ClientWidth = design.ClientWidth;
   ClientHeight = design.ClientHeight;
   DesktopCenter = design.DesktopCenter;
+  if (DXSound1.AutoInitialize) DXSound1.Initialize(DXWaveList1);
   DXDraw1.SetControlSize(ClientWidth, ClientHeight);
   DXDraw1.OnInitialize = [this] { DXDraw1Initialize(); };
   DXDraw1.OnFinalize = [this] { DXDraw1Finalize(); };

@@ -4,6 +4,7 @@
 // The bundle must outlive the form.
 
 #include "engine/dx_input.h"
+#include "engine/dx_sound.h"
 #include "engine/platform_interfaces.h"
 
 namespace stickpuff::app {
@@ -14,6 +15,8 @@ struct TPlatformServices {
   engine::IFontRasterizer& Font;
   engine::IKeyboardSource& Keyboard;
   engine::IJoystickSource& Joystick;
+  // The sound output; null (or an engine::TNoAudioDevice) is a machine without sound.
+  engine::IAudioDevice* Audio = nullptr;
 };
 
 }  // namespace stickpuff::app

@@ -1,8 +1,43 @@
 #include "engine/dx_sound.h"
 
+#include <utility>
+#include <vector>
+
+#include "engine/dx_wave_list.h"
+
 namespace stickpuff::engine {
 
-// Placeholder until the mixer lands: no device, every start is silent.
-void TDXSound::Start(int32_t index) { (void)index; }
+void TDXSound::Initialize(TDXWaveList& waves) {
+  Finalize();
+  if (device_ == nullptr) return;
+  const std::optional<TDeviceFormat> format = device_->Open(renderer_);
+  if (!format) return;  // no device: the game runs silent, with no message
+
+  std::vector<TMixSound> sounds;
+  sounds.reserve(static_cast<size_t>(waves.Count()));
+  for (int32_t i = 0; i < waves.Count(); ++i) {
+    sounds.push_back(ConvertWave(waves.WaveAt(i).Wave, format->Frequency));
+  }
+  mixer_ = std::make_unique<TMixer>(*format, std::move(sounds));
+  mixer_->SetSilenced(!foreground_);
+  renderer_.mixer = mixer_.get();
+  device_->Play();
+}
+
+void TDXSound::Finalize() {
+  if (mixer_ == nullptr) return;
+  device_->Close();  // after this the device thread no longer touches the mixer
+  renderer_.mixer = nullptr;
+  mixer_.reset();
+}
+
+void TDXSound::Start(int32_t index) {
+  if (mixer_ != nullptr) mixer_->Start(index);
+}
+
+void TDXSound::SetForeground(bool foreground) {
+  foreground_ = foreground;
+  if (mixer_ != nullptr) mixer_->SetSilenced(!foreground);
+}
 
 }  // namespace stickpuff::engine

@@ -9,7 +9,9 @@
 
 #include "app/form1.h"
 #include "engine/dx_input.h"
+#include "platform/sdl_audio.h"
 #include "platform/sdl_clock.h"
+#include "platform/sdl_joystick.h"
 #include "platform/sdl_keyboard.h"
 #include "platform/sdl_window.h"
 #include "platform/ttf_font.h"
@@ -103,6 +105,7 @@ class TMessageLoop {
   void SetActive(bool active) {
     form_.DXTimer1.SetApplicationActive(active);
     form_.DXInput1.SetForeground(active);
+    form_.DXSound1.SetForeground(active);
   }
 
   app::TForm1& form_;
@@ -117,16 +120,18 @@ int RunApplication() {
     return 1;
   }
   SDL_InitSubSystem(SDL_INIT_JOYSTICK);  // optional: without it the keyboard plays alone
+  SDL_InitSubSystem(SDL_INIT_AUDIO);     // optional: without it the game plays silently
   int status = 0;
   try {
     TSDLClock clock;
     TTTFFontRasterizer font;
     TSDLKeyboard keyboard;
-    engine::TNoJoystick joystick;
+    TSDLJoystick joystick;
+    TSDLAudioDevice audio;
     // The window exists before the form so that the form's display can present to it;
     // it takes the form's stored caption and size below, before it is shown.
     TSDLWindow window("Form1", 632, 453);
-    app::TPlatformServices services{clock, window, font, keyboard, joystick};
+    app::TPlatformServices services{clock, window, font, keyboard, joystick, &audio};
     app::TForm1 form(services);
     SDL_SetWindowTitle(window.Handle(), form.Caption.c_str());
     SDL_SetWindowSize(window.Handle(), form.ClientWidth, form.ClientHeight);

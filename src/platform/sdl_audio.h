@@ -1,0 +1,32 @@
+#pragma once
+// The sound output on SDL: the default audio device in shared mode, in the
+// format SDL offers, filled by the sound component's mixer on SDL's audio thread.
+
+#include <SDL.h>
+
+#include <optional>
+
+#include "engine/dx_sound.h"
+
+namespace stickpuff::platform {
+
+class TSDLAudioDevice final : public engine::IAudioDevice {
+ public:
+  TSDLAudioDevice() = default;
+  ~TSDLAudioDevice() override { Close(); }
+  TSDLAudioDevice(const TSDLAudioDevice&) = delete;
+  TSDLAudioDevice& operator=(const TSDLAudioDevice&) = delete;
+
+  // Nothing when SDL's audio is not initialised or no device opens.
+  std::optional<engine::TDeviceFormat> Open(engine::IAudioRenderer& renderer) override;
+  void Play() override;
+  void Close() override;
+
+ private:
+  static void SDLCALL Fill(void* self, Uint8* stream, int length);
+
+  SDL_AudioDeviceID device_ = 0;
+  engine::IAudioRenderer* renderer_ = nullptr;
+};
+
+}  // namespace stickpuff::platform
