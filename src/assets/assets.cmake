@@ -1,0 +1,18 @@
+# The main window's stored design (pictures, waves, key bindings and settings)
+# is generated at build time by tools/asset_generator and linked into the game
+# library, which reads it back when the window is created.
+
+set(STICKPUFF_ASSET_DIR ${CMAKE_BINARY_DIR}/generated_assets)
+set(STICKPUFF_FORM1_DESIGN ${STICKPUFF_ASSET_DIR}/form1.design)
+
+add_custom_command(
+  OUTPUT ${STICKPUFF_FORM1_DESIGN}
+  COMMAND stickpuff_asset_generator ${STICKPUFF_ASSET_DIR}
+  DEPENDS stickpuff_asset_generator
+  COMMENT "Drawing the artwork, synthesising the sounds, writing Form1's stored design"
+  VERBATIM)
+add_custom_target(stickpuff_assets DEPENDS ${STICKPUFF_FORM1_DESIGN})
+add_dependencies(stickpuff_lib stickpuff_assets)
+
+# embed_file marks its .S as depending on the design, so a new design relinks the game.
+embed_file(stickpuff_lib ${STICKPUFF_FORM1_DESIGN} stickpuff_form1_design)
