@@ -7,32 +7,36 @@ game=$1
 work=$(mktemp -d)
 cleanup() {
   [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+  if [ -n "${xvfb_pid:-}" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$work/game.log" ] && sed 's/^/game: /' "$work/game.log" >&2
+  exit 1
+}
 
-# A display number nobody uses.
-for n in $(seq 140 199); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-done
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number to the pipe.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
 
-SDL_AUDIODRIVER=dummy "$game" &
+SDL_AUDIODRIVER=dummy "$game" 2>"$work/game.log" &
 game_pid=$!
 wid=""
-for _ in $(seq 100); do
+for _ in $(seq 200); do
   wid=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n1 || true)
   [ -n "$wid" ] && break
   sleep 0.1
 done
 [ -n "$wid" ] || fail "no visible window titled Form1"
-info=$(xwininfo -id "$wid")
+info=$(xwininfo -id "$wid" 2>&1) || fail "window $wid vanished: $info"
 width=$(awk '/^ *Width:/ {print $2}' <<<"$info")
 height=$(awk '/^ *Height:/ {print $2}' <<<"$info")
 [ "$width" = 632 ] && [ "$height" = 453 ] || fail "client area is ${width}x${height}, not 632x453"

@@ -7,6 +7,11 @@
 namespace stickpuff::platform {
 
 TSDLWindow::TSDLWindow(const std::string& caption, int32_t client_width, int32_t client_height) {
+  // Frames are composed in memory and shown through the window's own surface.
+  // Without this SDL may back that surface with an OpenGL renderer, which
+  // re-creates the window on first use and, on a software GL, costs far more
+  // CPU than the copy itself.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              client_width, client_height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
