@@ -2,6 +2,8 @@
 
 #include "engine/dx_image_list.h"
 
+#include <cstring>
+
 #include "engine/component_error.h"
 
 namespace stickpuff::engine {
@@ -12,13 +14,24 @@ TPictureCollectionItem& TDXImageList::Add(TPictureCollectionItem item) {
   names.reserve(items_.size());
   for (const auto& entry : items_) names.emplace_back(entry.Name);
   index_.Rebuild(names);
+  last_size_ = SIZE_MAX;
   return items_.back();
 }
 
 TPictureCollectionItem& TDXImageList::Find(std::string_view name) {
+  if (name.size() == last_size_ &&
+      (name.empty() || std::memcmp(name.data(), last_name_.data(), name.size()) == 0)) {
+    return *last_found_;
+  }
   const int32_t at = index_.Find(name);
   if (at < 0) throw EComponentError(FormatMessage("Image '%s' not found", name));
-  return items_[static_cast<size_t>(at)];
+  TPictureCollectionItem& found = items_[static_cast<size_t>(at)];
+  if (name.size() <= last_name_.size()) {
+    if (!name.empty()) std::memcpy(last_name_.data(), name.data(), name.size());
+    last_size_ = name.size();
+    last_found_ = &found;
+  }
+  return found;
 }
 
 void TDXImageList::Restore() {

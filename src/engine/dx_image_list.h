@@ -1,10 +1,11 @@
 #pragma once
 // The picture list: named picture entries on the display.
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string_view>
-
-#include <cstddef>
 
 #include "engine/name_index.h"
 #include "engine/picture.h"
@@ -16,9 +17,13 @@ class TDXImageList {
   // Appends an entry; entries keep their addresses for the life of the list.
   TPictureCollectionItem& Add(TPictureCollectionItem item);
   int32_t Count() const { return static_cast<int32_t>(items_.size()); }
-  TPictureCollectionItem& operator[](int32_t index) { return items_.at(static_cast<size_t>(index)); }
+  TPictureCollectionItem& operator[](int32_t index) {
+    return items_.at(static_cast<size_t>(index));
+  }
 
   // The entry named `name`, any letter case. Throws "Image '%s' not found".
+  // The frame asks for the same name hundreds of times running, so the last
+  // name found is remembered and the same bytes skip the hashing.
   TPictureCollectionItem& Find(std::string_view name);
 
   // Display notifications: build the patterns after the display's OnInitialize
@@ -29,6 +34,9 @@ class TDXImageList {
  private:
   std::deque<TPictureCollectionItem> items_;
   TNameIndex index_;
+  std::array<char, 32> last_name_{};
+  size_t last_size_ = SIZE_MAX;  // no name remembered
+  TPictureCollectionItem* last_found_ = nullptr;
 };
 
 }  // namespace stickpuff::engine

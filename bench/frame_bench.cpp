@@ -1,0 +1,297 @@
+// The cost of a frame: the whole tick (input, drawing, moves, heads-up text) on
+// a scene with the player walking and a few clouds alive, its parts, and as the
+// floor in the same run the memory-bound work every frame must do anyway:
+// filling the 632 x 453 surface and copying the sky into it.
+//
+// After the table it prints the ratios to the floor, against the goals:
+//   whole frame <= 2 x floor, composing (fill, sky, tiles, sprites) <= 1.25 x floor.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/form1.h"
+#include "app/platform_services.h"
+#include "clouds/random.h"
+#include "engine/dx_input.h"
+#include "engine/platform_interfaces.h"
+#include "platform/ttf_font.h"
+#include "player/player_state.h"
+#include "world/level.h"
+
+namespace stickpuff {
+namespace {
+
+class TBenchKeys final : public engine::IKeyboardSource {
+ public:
+  bool KeyDown(uint32_t virtual_key) override {
+    return std::find(held.begin(), held.end(), virtual_key) != held.end();
+  }
+  std::vector<uint32_t> held;
+};
+
+constexpr uint32_t KeyLeft = 0x25;
+constexpr uint32_t KeyRight = 0x27;
+constexpr uint32_t KeyFart = 0x58;
+
+// The game with headless back ends and the real heads-up font, as the replay
+// tool runs it, driven through a fixed loop of inputs: 60 frames walking right,
+// a fart, 60 frames walking left, a fart. The player walks back and forth on
+// the floor and three to four clouds are alive at any time.
+class TScene {
+ public:
+  static constexpr int LoopFrames = 60 + 41 + 60 + 41;
+
+  TScene() {
+    world::ResetWorld();
+    player::ResetPlayerState();
+    clouds::RandSeed = 0;
+    form = std::make_unique<app::TForm1>(services_);
+    form->Show();
+    for (int i = 0; i < 40; ++i) Frame();  // the fall from the start onto the floor
+    for (int i = 0; i < 3 * LoopFrames; ++i) Frame();
+  }
+
+  void Frame() {
+    const int at = step_++ % LoopFrames;
+    keys_.held.clear();
+    if (at < 60) {
+      keys_.held.push_back(KeyRight);
+    } else if (at == 60 || at == 161) {
+      keys_.held.push_back(KeyFart);
+    } else if (at >= 101 && at < 161) {
+      keys_.held.push_back(KeyLeft);
+    }
+    clock_.Advance(16);
+    form->DXTimer1.Check();
+  }
+
+  engine::TSurface& Surface() { return form->DXDraw1.Surface(); }
+  engine::TSpriteEngine& Engine() { return form->DXSpriteEngine1.Engine; }
+
+  // The tile window as the frame draws it: 21 x 21 cells, the entry looked up by name each time.
+  void DrawTileWindow() {
+    for (int32_t i = 0; i < world::TileWindowCells; ++i) {
+      for (int32_t j = 0; j < world::TileWindowCells; ++j) {
+        const int32_t tile =
+            world::TileAt(int64_t{world::ScrollCol} + j, int64_t{world::ScrollRow} + i);
+        form->DXImageList1.Find("tiles").Draw(Surface(), world::TileWindowX(j),
+                                              world::TileWindowY(i), tile);
+      }
+    }
+  }
+
+  void Compose() {
+    Surface().Fill(0);
+    form->DXImageList1.Find("sky").Draw(Surface(), 0, 0, 0);
+    DrawTileWindow();
+    Engine().DrawAll();
+  }
+
+ private:
+  engine::TManualClock clock_;
+  engine::TNullPresenter presenter_;
+  platform::TTTFFontRasterizer font_;
+  TBenchKeys keys_;
+  engine::TNoJoystick joystick_;
+  app::TPlatformServices services_{clock_, presenter_, font_, keys_, joystick_};
+
+ public:
+  std::unique_ptr<app::TForm1> form;
+
+ private:
+  int step_ = 0;
+};
+
+TScene& Scene() {
+  static TScene scene;
+  return scene;
+}
+
+// ---- the floor -----------------------------------------------------------------
+
+void BM_Floor_FillAndSkyCopy(benchmark::State& state) {
+  TScene& scene = Scene();
+  const engine::TDIB& sky = scene.form->DXImageList1.Find("sky").Picture;
+  engine::TSurface& surface = scene.Surface();
+  const size_t row_bytes = static_cast<size_t>(surface.Width()) * sizeof(engine::TPixel);
+  for (auto _ : state) {
+    std::fill(surface.Row(0), surface.Row(0) + surface.Pixels().size(), engine::TPixel{0});
+    for (int32_t y = 0; y < surface.Height(); ++y) {
+      std::memcpy(surface.Row(y), sky.Pixels.data() + static_cast<size_t>(y) * sky.Width,
+                  row_bytes);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(row_bytes) * surface.Height() *
+                          3);  // fill, sky read, sky write
+}
+BENCHMARK(BM_Floor_FillAndSkyCopy);
+
+// ---- the whole frame and its parts ---------------------------------------------
+
+void BM_Frame(benchmark::State& state) {
+  TScene& scene = Scene();
+  size_t sprites = 0;
+  for (auto _ : state) {
+    scene.Frame();
+    sprites += scene.Engine().MoveList().size();
+  }
+  state.counters["sprites"] =
+      static_cast<double>(sprites) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+}
+BENCHMARK(BM_Frame);
+
+void BM_Compose(benchmark::State& state) {
+  TScene& scene = Scene();
+  for (auto _ : state) {
+    scene.Compose();
+    benchmark::ClobberMemory();
+  }
+  state.counters["sprites"] = static_cast<double>(scene.Engine().MoveList().size());
+}
+BENCHMARK(BM_Compose);
+
+void BM_Part_FillAndSky(benchmark::State& state) {
+  TScene& scene = Scene();
+  engine::TPictureCollectionItem& sky = scene.form->DXImageList1.Find("sky");
+  for (auto _ : state) {
+    scene.Surface().Fill(0);
+    sky.Draw(scene.Surface(), 0, 0, 0);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_Part_FillAndSky);
+
+void BM_Part_TileWindow(benchmark::State& state) {
+  TScene& scene = Scene();
+  for (auto _ : state) {
+    scene.DrawTileWindow();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_Part_TileWindow);
+
+void BM_Part_Sprites(benchmark::State& state) {
+  TScene& scene = Scene();
+  for (auto _ : state) {
+    scene.Engine().DrawAll();
+    benchmark::ClobberMemory();
+  }
+  state.counters["sprites"] = static_cast<double>(scene.Engine().MoveList().size());
+}
+BENCHMARK(BM_Part_Sprites);
+
+// The same name over and over, as the tile window asks for it.
+void BM_Part_NameLookup(benchmark::State& state) {
+  TScene& scene = Scene();
+  engine::TDXImageList& images = scene.form->DXImageList1;
+  for (auto _ : state) benchmark::DoNotOptimize(&images.Find("tiles"));
+}
+BENCHMARK(BM_Part_NameLookup);
+
+// Two names by turns, so every lookup goes through the hashed index.
+void BM_Part_NameLookupByTurns(benchmark::State& state) {
+  TScene& scene = Scene();
+  engine::TDXImageList& images = scene.form->DXImageList1;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(&images.Find("tiles"));
+    benchmark::DoNotOptimize(&images.Find("Sky"));
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_Part_NameLookupByTurns);
+
+// ---- ratios --------------------------------------------------------------------
+
+struct TTimes {
+  double Real = 0;  // wall-clock nanoseconds per iteration
+  double Cpu = 0;   // this thread's CPU nanoseconds per iteration
+};
+
+// Passes everything to the console and keeps each benchmark's times per
+// iteration: the median when there are repetitions.
+class TRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const std::string name = run.run_name.function_name;
+      const TTimes times{run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+      if (run.run_type == Run::RT_Aggregate) {
+        if (run.aggregate_name == "median") medians_[name] = times;
+      } else {
+        samples_[name].push_back(times);
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  // Zero when the benchmark did not run.
+  TTimes Times(const std::string& name) const {
+    if (const auto it = medians_.find(name); it != medians_.end()) return it->second;
+    const auto it = samples_.find(name);
+    if (it == samples_.end() || it->second.empty()) return {};
+    std::vector<double> real;
+    std::vector<double> cpu;
+    for (const TTimes& t : it->second) {
+      real.push_back(t.Real);
+      cpu.push_back(t.Cpu);
+    }
+    std::sort(real.begin(), real.end());
+    std::sort(cpu.begin(), cpu.end());
+    return {real[real.size() / 2], cpu[cpu.size() / 2]};
+  }
+
+ private:
+  std::map<std::string, TTimes> medians_;
+  std::map<std::string, std::vector<TTimes>> samples_;
+};
+
+// The goal is judged on CPU time, which other processes on a shared machine
+// disturb far less than wall-clock time; both ratios are shown.
+void PrintRatio(const char* what, TTimes time, TTimes floor, double goal) {
+  if (time.Cpu <= 0 || floor.Cpu <= 0) return;
+  const double cpu = time.Cpu / floor.Cpu;
+  const double real = time.Real / floor.Real;
+  std::printf("%-44s %8.1f us cpu %5.2f x floor (wall %5.2f x)  goal <= %.2f: %s\n", what,
+              time.Cpu / 1000.0, cpu, real, goal, cpu <= goal ? "met" : "NOT MET");
+}
+
+}  // namespace
+}  // namespace stickpuff
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  stickpuff::TRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+
+  // The printout assumes the default time unit, nanoseconds; the ratios do not depend on it.
+  const stickpuff::TTimes floor = reporter.Times("BM_Floor_FillAndSkyCopy");
+  if (floor.Cpu > 0) {
+    std::printf("\n%-44s %8.1f us cpu (wall %.1f us)\n", "floor: fill 632 x 453, copy the sky",
+                floor.Cpu / 1000.0, floor.Real / 1000.0);
+  }
+  stickpuff::PrintRatio("whole frame (DXTimer1Timer, text included)", reporter.Times("BM_Frame"),
+                        floor, 2.0);
+  stickpuff::PrintRatio("composing (fill, sky, tiles, sprites)", reporter.Times("BM_Compose"),
+                        floor, 1.25);
+  const double lookup = reporter.Times("BM_Part_NameLookup").Cpu;
+  if (lookup > 0) {
+    std::printf("name lookup: %.1f ns cpu each, %.1f us for the 441 of a frame\n", lookup,
+                lookup * 441 / 1000.0);
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("peak memory of this process: %.1f MiB\n", usage.ru_maxrss / 1024.0);
+  benchmark::Shutdown();
+  return 0;
+}
