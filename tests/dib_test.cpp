@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,10 @@ struct TDamage {
   const char* Name;
   std::function<void(TBytes&)> Apply;
 };
+// Test names and failure messages show the damage, not the bytes.
+void PrintTo(const TDamage& d, std::ostream* os) {
+  *os << d.Name;
+}
 
 class ReadDIBRefuses : public ::testing::TestWithParam<TDamage> {};
 

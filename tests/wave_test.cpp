@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,10 @@ struct TDamagedWave {
   const char* Name;
   TBytes Bytes;
 };
+// Test names and failure messages show the damage, not the bytes.
+void PrintTo(const TDamagedWave& d, std::ostream* os) {
+  *os << d.Name;
+}
 
 TBytes Valid() {
   TBytes b = Header();

@@ -19,10 +19,10 @@ constexpr int kCell = 32;
 constexpr uint64_t kSeed = 0xFA27;
 
 constexpr TRGB kOutline{0, 0, 0};
-constexpr TRGB kCrease{84, 54, 24};
-constexpr TRGB kLit{196, 158, 96};
-constexpr TRGB kBody{146, 104, 54};
-constexpr TRGB kShade{98, 66, 30};
+constexpr TRGB kCrease{114, 78, 38};
+constexpr TRGB kLit{214, 182, 124};
+constexpr TRGB kBody{160, 118, 64};
+constexpr TRGB kShade{104, 70, 34};
 
 struct TLump {
   double X, Y, R;
@@ -64,17 +64,20 @@ void DrawPuff(TRaster& sheet, int ox, const std::vector<TLump>& lumps, double ra
           if (n >= 0) sheet.Set(ox + x, y, kOutline);
         continue;
       }
-      bool behind_rim = false;
-      for (int n : around) behind_rim |= n > i;
-      if (behind_rim) {
+      // Only the lower rims of the lumps in front get a crease: the fold under
+      // each bulge. Upper rims melt into the lump behind, which keeps it soft.
+      const bool under_front_lump = at(x, y - 1) > i || at(x - 1, y - 1) > i || at(x + 1, y - 1) > i;
+      if (under_front_lump) {
         sheet.Set(ox + x, y, kCrease);
         continue;
       }
       const TLump& l = lumps[size_t(i)];
-      // Lit from the top left like a ball, with a faint mottle of gas.
+      // Lit from the top left: mostly across the whole puff, a little per lump
+      // so the bulges show, with a faint mottle of gas.
       const double nx = (x + 0.5 - l.X) / l.R, ny = (y + 0.5 - l.Y) / l.R;
-      const double light =
-          0.5 + 0.55 * (nx + ny) / 1.414 + 0.25 * (ValueNoise(x / 3.0, y / 3.0, kSeed + 1) - 0.5);
+      const double whole = ((x - 16.0) + (y - 16.0)) / 24.0;
+      const double light = 0.5 + 0.4 * whole + 0.25 * (nx + ny) / 1.414 +
+                           0.2 * (ValueNoise(x / 3.0, y / 3.0, kSeed + 1) - 0.5);
       const TRGB c =
           light < 0.45 ? Mix(kLit, kBody, light / 0.45) : Mix(kBody, kShade, (light - 0.45) / 0.55);
       sheet.Set(ox + x, y, c);
