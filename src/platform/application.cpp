@@ -19,6 +19,11 @@
 namespace stickpuff::platform {
 namespace {
 
+bool ShowsNothing(const char* video_driver) {
+  const std::string name = video_driver != nullptr ? video_driver : "";
+  return name == "offscreen" || name == "dummy";
+}
+
 // The standard error box: the message goes to standard error and to a box over the window.
 void ShowError(SDL_Window* owner, const std::string& message) {
   std::fprintf(stderr, "stickpuff: %s\n", message.c_str());
@@ -117,6 +122,13 @@ class TMessageLoop {
 int RunApplication() {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "stickpuff: cannot open a display: %s\n", SDL_GetError());
+    return 1;
+  }
+  if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
+    // Without a display SDL falls back to a driver whose windows nobody sees;
+    // a game that runs invisibly would be worse than saying so.
+    std::fprintf(stderr, "stickpuff: cannot open a display: no X11 or Wayland display is available\n");
+    SDL_Quit();
     return 1;
   }
   SDL_InitSubSystem(SDL_INIT_JOYSTICK);  // optional: without it the keyboard plays alone
