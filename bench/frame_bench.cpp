@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -220,6 +221,8 @@ struct TTimes {
 // iteration: the median when there are repetitions.
 class TRatioReporter : public benchmark::ConsoleReporter {
  public:
+  explicit TRatioReporter(bool color) : ConsoleReporter(color ? OO_ColorTabular : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
@@ -271,7 +274,7 @@ void PrintRatio(const char* what, TTimes time, TTimes floor, double goal) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  stickpuff::TRatioReporter reporter;
+  stickpuff::TRatioReporter reporter(isatty(STDOUT_FILENO) != 0);
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   // The printout assumes the default time unit, nanoseconds; the ratios do not depend on it.

@@ -18,11 +18,7 @@ TPictureCollectionItem& TDXImageList::Add(TPictureCollectionItem item) {
   return items_.back();
 }
 
-TPictureCollectionItem& TDXImageList::Find(std::string_view name) {
-  if (name.size() == last_size_ &&
-      (name.empty() || std::memcmp(name.data(), last_name_.data(), name.size()) == 0)) {
-    return *last_found_;
-  }
+TPictureCollectionItem& TDXImageList::FindAndRemember(std::string_view name) {
   const int32_t at = index_.Find(name);
   if (at < 0) throw EComponentError(FormatMessage("Image '%s' not found", name));
   TPictureCollectionItem& found = items_[static_cast<size_t>(at)];

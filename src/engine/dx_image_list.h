@@ -24,7 +24,10 @@ class TDXImageList {
   // The entry named `name`, any letter case. Throws "Image '%s' not found".
   // The frame asks for the same name hundreds of times running, so the last
   // name found is remembered and the same bytes skip the hashing.
-  TPictureCollectionItem& Find(std::string_view name);
+  TPictureCollectionItem& Find(std::string_view name) {
+    if (name.size() == last_size_ && SameBytes(name, last_name_.data())) return *last_found_;
+    return FindAndRemember(name);
+  }
 
   // Display notifications: build the patterns after the display's OnInitialize
   // handler has run (and again after a restore); release them at finalise.
@@ -32,6 +35,15 @@ class TDXImageList {
   void Finalize();
 
  private:
+  // Names are a few bytes long: a plain loop beats a call to the library's memcmp.
+  static bool SameBytes(std::string_view name, const char* remembered) {
+    for (size_t i = 0; i < name.size(); ++i) {
+      if (name[i] != remembered[i]) return false;
+    }
+    return true;
+  }
+  TPictureCollectionItem& FindAndRemember(std::string_view name);
+
   std::deque<TPictureCollectionItem> items_;
   TNameIndex index_;
   std::array<char, 32> last_name_{};
