@@ -15,6 +15,10 @@ constexpr Uint16 kBufferFrames = 512;
 std::optional<engine::TDeviceFormat> TSDLAudioDevice::Open(engine::IAudioRenderer& renderer) {
   Close();
   if (SDL_WasInit(SDL_INIT_AUDIO) == 0) return std::nullopt;
+  // No output listed at all means no sound card. Opening the default anyway
+  // would only fail, and some back ends (ALSA) print their complaints to the
+  // terminal on the way; -1 (no list to be had) still tries.
+  if (SDL_GetNumAudioDevices(0) == 0) return std::nullopt;
   SDL_AudioSpec wanted{};
   wanted.freq = 44100;
   wanted.format = AUDIO_S16SYS;
@@ -29,13 +33,14 @@ std::optional<engine::TDeviceFormat> TSDLAudioDevice::Open(engine::IAudioRendere
   const SDL_AudioDeviceID device =
       SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
                           SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-  if (device != 0 && (obtained.freq <= 0 || obtained.channels == 0)) SDL_CloseAudioDevice(device);
-  if (device == 0 || obtained.freq <= 0 || obtained.channels == 0) {
-    renderer_ = nullptr;
-    return std::nullopt;
+  if (device != 0 && (obtained.freq <= 0 || obtained.channels == 0)) {
+    SDL_CloseAudioDevice(device);  // a format no buffer can be made for: as good as none
+  } else if (device != 0) {
+    device_ = device;
+    return engine::TDeviceFormat{obtained.freq, obtained.channels};
   }
-  device_ = device;
-  return engine::TDeviceFormat{obtained.freq, obtained.channels};
+  renderer_ = nullptr;
+  return std::nullopt;
 }
 
 void TSDLAudioDevice::Play() {
