@@ -150,6 +150,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  {false, false, true, true}}),
     CaseName);
 
+TEST_F(InputTest, ANewComponentStartsWithTheTableStoredWithTheWindow) {
+  const engine::TDXInput fresh(keys_, joystick_);
+  EXPECT_EQ(fresh.KeyboardAssigns, form_->DXInput1.KeyboardAssigns);
+}
+
 TEST_F(InputTest, AnyOneKeyOfARowKeepsItsActionHeld) {
   keys_.held = {H, Left};
   EXPECT_EQ(Sample(), kLeft);

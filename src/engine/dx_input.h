@@ -28,7 +28,8 @@ constexpr bool HasState(const TInputStates& states, int32_t state) {
 constexpr void SetState(TInputStates& states, int32_t state, bool held) {
   if (state < 0 || state >= kInputStateCount) return;
   const auto bit = static_cast<uint8_t>(1u << (state % 8));
-  states[state / 8] = static_cast<uint8_t>(held ? states[state / 8] | bit : states[state / 8] & ~bit);
+  states[state / 8] =
+      static_cast<uint8_t>(held ? states[state / 8] | bit : states[state / 8] & ~bit);
 }
 
 // Held keys by Windows virtual-key code (1 to 255). Implemented by the SDL back
@@ -55,6 +56,20 @@ class IJoystickSource {
 // 36 rows of three virtual-key slots; 0 means no key.
 using TKeyAssigns = std::array<std::array<uint32_t, 3>, kInputStateCount>;
 
+// The table a new component starts with, the same as the one stored with the
+// main window, so that a component without stored bindings plays alike.
+constexpr TKeyAssigns DefaultKeyAssigns() {
+  TKeyAssigns keys{};
+  keys[isUp] = {0x4B, 0x26, 0x68};     // K, Up arrow, keypad 8
+  keys[isDown] = {0x4A, 0x28, 0x62};   // J, Down arrow, keypad 2
+  keys[isLeft] = {0x48, 0x25, 0x64};   // H, Left arrow, keypad 4
+  keys[isRight] = {0x4C, 0x27, 0x66};  // L, Right arrow, keypad 6
+  keys[isButton1] = {0x5A, 0x20, 0};   // Z, Space
+  keys[isButton2] = {0x58, 0x0D, 0};   // X, Return
+  keys[isButton1 + 8] = {0x71, 0, 0};  // button 9: F2
+  return keys;
+}
+
 class TDXInput {
  public:
   TDXInput(IKeyboardSource& keyboard, IJoystickSource& joystick)
@@ -65,7 +80,7 @@ class TDXInput {
   bool JoystickEnabled = true;
   int32_t JoystickDeadZoneX = 50;  // per cent of the half travel
   int32_t JoystickDeadZoneY = 50;
-  TKeyAssigns KeyboardAssigns{};
+  TKeyAssigns KeyboardAssigns = DefaultKeyAssigns();
 
   // Samples every device into InputStates. The caller runs it once per frame.
   void Update();
