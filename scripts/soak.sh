@@ -7,6 +7,8 @@
 #
 #   scripts/soak.sh                       # 1,000,000 frames on a Release build of its own
 #   scripts/soak.sh --frames 50000 --seed 6 --replay EXE --generator EXE
+# The script's two long walks take some 12,000 frames, so runs shorter than
+# about 20,000 frames fail the check that the player strayed far and long.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 frames=1000000
@@ -43,7 +45,7 @@ max_growth_kib=1024
 "$generator" "$frames" "$seed" >"$work/script"
 echo "soak: $frames frames, seed $seed, $(grep -vc '^#' "$work/script") script lines"
 
-status=0
+set +e
 "$replay" --trace --stats <"$work/script" 2>"$work/stderr" |
   awk -v frames="$frames" '
     # Fields: frame= X= Y= VY= air= face= ff= fp= fart= col= px= shift= snd= clouds=
@@ -69,8 +71,11 @@ status=0
       printf "last frame: %s\n", substr(last, 1, 160)
       if (landed < frames / 10) { print "the player spent too little of the run on the ground"; exit 1 }
       if (off_left < 1000 || below_map < frames / 10) { print "the player did not stray far or long enough"; exit 1 }
-    }' >"$work/summary" || status=$?
-replay_status=${PIPESTATUS[0]}
+    }' >"$work/summary"
+statuses=("${PIPESTATUS[@]}")
+set -e
+replay_status=${statuses[0]}
+status=${statuses[1]}
 cat "$work/summary"
 cat "$work/stderr"
 if [ "$replay_status" -ne 0 ]; then
