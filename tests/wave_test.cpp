@@ -22,7 +22,7 @@ void Add32(TBytes& b, uint32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 void AddId(TBytes& b, const char* id) {
-  b.insert(b.end(), id, id + 4);
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(id[i]));
 }
 void AddChunk(TBytes& b, const char* id, const TBytes& body) {
   AddId(b, id);
@@ -40,8 +40,7 @@ TBytes Samples(size_t n) {
   return s;
 }
 TBytes Header(uint32_t riff_size = 0) {
-  TBytes b;
-  AddId(b, "RIFF");
+  TBytes b{'R', 'I', 'F', 'F'};
   Add32(b, riff_size);
   AddId(b, "WAVE");
   return b;

@@ -8,10 +8,9 @@ namespace stickpuff::tools {
 
 namespace design = assets::design;
 
-TDesignWriter::TDesignWriter() {
-  out_.insert(out_.end(), std::begin(design::kSignature), std::end(design::kSignature));
-  out_.push_back(design::kVersion);
-}
+TDesignWriter::TDesignWriter()
+    : out_{uint8_t(design::kSignature[0]), uint8_t(design::kSignature[1]),
+           uint8_t(design::kSignature[2]), uint8_t(design::kSignature[3]), design::kVersion} {}
 
 void TDesignWriter::Name(const std::string& name) {
   if (name.size() > 255) throw std::length_error("design name too long: " + name);
