@@ -13,7 +13,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <string>
 #include <string_view>
 #include <utility>
 
@@ -56,13 +55,14 @@ class TScriptWriter {
   void Entry(uint64_t frames, const TInputs& held) {
     if (frames > left_) frames = left_;
     if (frames == 0) return;
-    std::string inputs;
-    if (held.Left) inputs += 'L';
-    if (held.Right) inputs += 'R';
-    if (held.Jump) inputs += 'J';
-    if (held.Fart) inputs += 'F';
-    if (inputs.empty()) inputs = "-";
-    std::printf("%llu %s\n", static_cast<unsigned long long>(frames), inputs.c_str());
+    char inputs[5] = {};
+    size_t n = 0;
+    if (held.Left) inputs[n++] = 'L';
+    if (held.Right) inputs[n++] = 'R';
+    if (held.Jump) inputs[n++] = 'J';
+    if (held.Fart) inputs[n++] = 'F';
+    if (n == 0) inputs[n++] = '-';
+    std::printf("%llu %s\n", static_cast<unsigned long long>(frames), inputs);
     left_ -= frames;
   }
 
