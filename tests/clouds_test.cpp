@@ -18,9 +18,6 @@ using clouds::Tfarts;
 class CloudsTest : public ::testing::Test {
  protected:
   CloudsTest() {
-    game_.form->DXWaveList1.OnStart = [this](const engine::TWaveCollectionItem& wave) {
-      sounds_.push_back(wave.Name);
-    };
     game_.Frames(40);  // the player falls from the set-up position and stands on the floor
     sounds_.clear();
   }
@@ -51,7 +48,7 @@ class CloudsTest : public ::testing::Test {
   }
 
   THeadlessGame game_;
-  std::vector<std::string> sounds_;
+  std::vector<std::string>& sounds_ = game_.started_waves;
 };
 
 struct TFacingCase {

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "app/form1.h"
 #include "clouds/random.h"
@@ -43,6 +45,9 @@ class THeadlessGame {
     services_ = std::make_unique<app::TPlatformServices>(
         app::TPlatformServices{clock, presenter, font != nullptr ? *font : null_font_, keys, joystick_});
     form = std::make_unique<app::TForm1>(*services_);
+    form->DXWaveList1.OnStart = [this](const engine::TWaveCollectionItem& wave) {
+      started_waves.push_back(wave.Name);
+    };
     form->Show();
   }
 
@@ -76,6 +81,8 @@ class THeadlessGame {
   engine::TNullPresenter presenter;
   THeldKeys keys;
   std::unique_ptr<app::TForm1> form;
+  // Names of the waves started, in order, device or not.
+  std::vector<std::string> started_waves;
 
  private:
   engine::TNullFontRasterizer null_font_;

@@ -19,11 +19,6 @@ using player::VelocityY;
 
 class PlayerTest : public ::testing::Test {
  protected:
-  PlayerTest() {
-    game_.form->DXWaveList1.OnStart = [this](const engine::TWaveCollectionItem& wave) {
-      sounds_.push_back(wave.Name);
-    };
-  }
   // Lets the player fall from the set-up position and come to rest on the floor.
   void Settle() { game_.Frames(40); }
   // An empty map: walking is never blocked (the player falls meanwhile, which
@@ -31,7 +26,7 @@ class PlayerTest : public ::testing::Test {
   void ClearMap() { world::TileMap = {}; }
 
   THeadlessGame game_;
-  std::vector<std::string> sounds_;
+  std::vector<std::string>& sounds_ = game_.started_waves;
 };
 
 TEST_F(PlayerTest, SetUpPlacesThePlayerFacingRightOnItsFirstWalkPattern) {
