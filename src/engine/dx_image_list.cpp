@@ -25,7 +25,7 @@ TPictureCollectionItem& TDXImageList::FindAndRemember(std::string_view name) {
   if (name.size() <= last_name_.size()) {
     if (!name.empty()) std::memcpy(last_name_.data(), name.data(), name.size());
     last_size_ = name.size();
-    last_found_ = &found;
+    last_position_ = static_cast<size_t>(at);
   }
   return found;
 }

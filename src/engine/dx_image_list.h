@@ -25,7 +25,9 @@ class TDXImageList {
   // The frame asks for the same name hundreds of times running, so the last
   // name found is remembered and the same bytes skip the hashing.
   TPictureCollectionItem& Find(std::string_view name) {
-    if (name.size() == last_size_ && SameBytes(name, last_name_.data())) return *last_found_;
+    if (name.size() == last_size_ && SameBytes(name, last_name_.data())) {
+      return items_[last_position_];
+    }
     return FindAndRemember(name);
   }
 
@@ -48,7 +50,7 @@ class TDXImageList {
   TNameIndex index_;
   std::array<char, 32> last_name_{};
   size_t last_size_ = SIZE_MAX;  // no name remembered
-  TPictureCollectionItem* last_found_ = nullptr;
+  size_t last_position_ = 0;     // of the remembered entry
 };
 
 }  // namespace stickpuff::engine
