@@ -22,6 +22,7 @@
 #include "app/platform_services.h"
 #include "clouds/random.h"
 #include "engine/dx_input.h"
+#include "engine/dx_sound.h"
 #include "engine/platform_interfaces.h"
 #include "platform/ttf_font.h"
 #include "player/player_state.h"
@@ -102,7 +103,8 @@ class TScene {
   platform::TTTFFontRasterizer font_;
   TBenchKeys keys_;
   engine::TNoJoystick joystick_;
-  app::TPlatformServices services_{clock_, presenter_, font_, keys_, joystick_};
+  engine::TNoAudioDevice no_sound_;
+  app::TPlatformServices services_{clock_, presenter_, font_, keys_, joystick_, &no_sound_};
 
  public:
   std::unique_ptr<app::TForm1> form;

@@ -29,7 +29,7 @@ TReplayGame::TReplayGame(engine::IFontRasterizer& font) {
   player::ResetPlayerState();
   clouds::RandSeed = 0;
   services_ = std::make_unique<app::TPlatformServices>(
-      app::TPlatformServices{clock_, presenter_, font, keyboard_, joystick_});
+      app::TPlatformServices{clock_, presenter_, font, keyboard_, joystick_, &no_sound_});
   form_ = std::make_unique<app::TForm1>(*services_);
   form_->DXWaveList1.OnStart = [this](const engine::TWaveCollectionItem& wave) {
     sounds_.push_back(wave.Name);

@@ -12,6 +12,7 @@
 #include "app/form1.h"
 #include "app/platform_services.h"
 #include "engine/dx_input.h"
+#include "engine/dx_sound.h"
 #include "engine/platform_interfaces.h"
 #include "engine/surface.h"
 #include "replay_script.h"
@@ -77,6 +78,7 @@ class TReplayGame {
   TCapturingPresenter presenter_;
   TScriptedKeyboard keyboard_;
   engine::TNoJoystick joystick_;
+  engine::TNoAudioDevice no_sound_;  // waves still start (and are traced); nothing plays
   std::unique_ptr<app::TPlatformServices> services_;
   std::unique_ptr<app::TForm1> form_;
   std::vector<std::string> sounds_;
