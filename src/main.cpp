@@ -1,3 +1,5 @@
 #include "platform/application.h"
 
-int main() { return stickpuff::platform::RunApplication(); }
+int main() {
+  return stickpuff::platform::RunApplication();
+}

@@ -93,7 +93,8 @@ TEST_P(FartFacing, ReleasesOneSoundAndOneCloudInTheFortiethMove) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFacings, FartFacing,
-                         ::testing::Values(TFacingCase{true, 20, 0.0, 0}, TFacingCase{false, 24, 16.0, 1}));
+                         ::testing::Values(TFacingCase{true, 20, 0.0, 0},
+                                           TFacingCase{false, 24, 16.0, 1}));
 
 TEST_F(CloudsTest, FartAnimationNeverHitsThreeBeforeItStops) {
   game_.Frames(1, {.Fart = true});
@@ -235,7 +236,8 @@ TEST_F(CloudsTest, LeavingTheViewOnTheLeftOrFarOutOnTheRight) {
   std::vector<Tfarts*> clouds;
   for (const auto& c : cases) clouds.push_back(&PlaceCloud(c.start, 10, c.heading));
   game_.Frame();
-  for (size_t i = 0; i < clouds.size(); ++i) EXPECT_EQ(clouds[i]->Killed(), !cases[i].kept) << cases[i].start;
+  for (size_t i = 0; i < clouds.size(); ++i)
+    EXPECT_EQ(clouds[i]->Killed(), !cases[i].kept) << cases[i].start;
   game_.Frame();
   EXPECT_EQ(Clouds().size(), 2u);
 }

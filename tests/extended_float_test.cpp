@@ -81,7 +81,8 @@ TEST_F(AgainstX87, SumsOfDoublesStoredAsDouble) {
   for (int i = 0; i < 200000; ++i) {
     const double a = RandomDouble();
     const double b = i % 3 == 0 ? NearbyDouble(a) : RandomDouble();
-    const auto expected = static_cast<double>(static_cast<long double>(a) + static_cast<long double>(b));
+    const auto expected =
+        static_cast<double>(static_cast<long double>(a) + static_cast<long double>(b));
     ASSERT_EQ(AddExtended(a, b), expected) << a << " + " << b;
   }
 }
@@ -101,7 +102,8 @@ TEST_F(AgainstX87, AnimationStepProductsAndQuotients) {
     const int count = std::uniform_int_distribution<int>(-1000, 1000)(rng_);
     const long double product = static_cast<long double>(count) * static_cast<long double>(speed);
     const auto expected = static_cast<double>(static_cast<long double>(pos) + product);
-    ASSERT_EQ((Extended::FromDouble(pos) + Extended::FromInt(count) * Extended::FromDouble(speed)).ToDouble(),
+    ASSERT_EQ((Extended::FromDouble(pos) + Extended::FromInt(count) * Extended::FromDouble(speed))
+                  .ToDouble(),
               expected);
     const int frames = std::uniform_int_distribution<int>(1, 64)(rng_);
     const long double quotient = static_cast<long double>(pos) / frames;

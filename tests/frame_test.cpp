@@ -35,7 +35,8 @@ class FrameTest : public ::testing::Test {
   }
   TPixel TileAt(int tile, int x, int y) {
     const auto& tiles = game_.form->DXImageList1.Find("tiles").Picture;
-    return tiles.Pixels[static_cast<size_t>(32 * (tile / 10) + y) * tiles.Width + 32 * (tile % 10) + x];
+    return tiles
+        .Pixels[static_cast<size_t>(32 * (tile / 10) + y) * tiles.Width + 32 * (tile % 10) + x];
   }
   THeadlessGame game_;
 };
@@ -55,7 +56,8 @@ TEST_F(FrameTest, FirstFrameShowsSkyThroughEmptyCellsAndTheFloorFromYThreeHundre
   }
   // The floor: map row 10 from view y 320, column c from x 32c - 32.
   for (int x : {0, 31, 32, 600, 631}) {
-    for (int y : {320, 330, 351}) ASSERT_EQ(s.At(x, y), TileAt(3, x % 32, y - 320)) << x << "," << y;
+    for (int y : {320, 330, 351})
+      ASSERT_EQ(s.At(x, y), TileAt(3, x % 32, y - 320)) << x << "," << y;
   }
   EXPECT_EQ(s.At(10, 320), 0u) << "the floor's top pixel row is black";
   // Below the floor only the sky; its bottom 27 rows and right 8 columns are cut off.
@@ -103,7 +105,8 @@ TEST_F(FrameTest, AnEnlargedSurfaceShowsBlackBeyondTheSkyAndKeepsTheEngineRectan
   EXPECT_EQ(s.At(700, 500), 0u) << "neither sky nor tile covers it";
   EXPECT_EQ(s.At(639, 479), SkyAt(639, 479));
   for (int y = 0; y < 600; ++y)
-    for (int x = 700; x < 732; ++x) ASSERT_EQ(s.At(x, y) == 0 || y >= 320, true) << "player not drawn";
+    for (int x = 700; x < 732; ++x)
+      ASSERT_EQ(s.At(x, y) == 0 || y >= 320, true) << "player not drawn";
   EXPECT_EQ(game_.form->DXSpriteEngine1.Engine.RectWidth(), 632);
 }
 

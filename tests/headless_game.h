@@ -42,8 +42,8 @@ class THeadlessGame {
     world::ResetWorld();
     player::ResetPlayerState();
     clouds::RandSeed = 0;
-    services_ = std::make_unique<app::TPlatformServices>(
-        app::TPlatformServices{clock, presenter, font != nullptr ? *font : null_font_, keys, joystick_});
+    services_ = std::make_unique<app::TPlatformServices>(app::TPlatformServices{
+        clock, presenter, font != nullptr ? *font : null_font_, keys, joystick_});
     form = std::make_unique<app::TForm1>(*services_);
     form->DXWaveList1.OnStart = [this](const engine::TWaveCollectionItem& wave) {
       started_waves.push_back(wave.Name);

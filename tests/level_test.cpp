@@ -32,9 +32,8 @@ TEST_F(LevelTest, CellUnderViewPointTruncatesTowardZero) {
   const struct {
     int64_t px, py, column, row;
   } cases[] = {
-      {0, 320, 1, 10},   {-1, 320, 0, 10},  {-32, 320, 0, 10}, {-33, 320, 0, 10},
-      {-64, 320, -1, 10}, {31, 319, 1, 9},  {32, 0, 2, 0},     {0, -31, 1, 0},
-      {0, -32, 1, -1},
+      {0, 320, 1, 10}, {-1, 320, 0, 10}, {-32, 320, 0, 10}, {-33, 320, 0, 10}, {-64, 320, -1, 10},
+      {31, 319, 1, 9}, {32, 0, 2, 0},    {0, -31, 1, 0},    {0, -32, 1, -1},
   };
   for (const auto& c : cases) {
     const TCell cell = CellUnderViewPoint(c.px, c.py);

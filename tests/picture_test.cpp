@@ -20,7 +20,9 @@ TPictureCollectionItem SmallSheet() {
   item.PatternHeight = 2;
   item.Picture = {8, 2, std::vector<TPixel>(16)};
   for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 8; ++x) item.Picture.Pixels[y * 8 + x] = RGBPixel(10, static_cast<uint8_t>(x), static_cast<uint8_t>(y));
+    for (int x = 0; x < 8; ++x)
+      item.Picture.Pixels[y * 8 + x] =
+          RGBPixel(10, static_cast<uint8_t>(x), static_cast<uint8_t>(y));
   for (int i : {0, 1, 8, 9, 4, 13}) item.Picture.Pixels[i] = kBlue;
   item.SetTransparent(true);
   item.SetTransparentColor(0x00FF0000);
@@ -58,7 +60,8 @@ TEST_F(PictureTest, SkipsBetweenPatternsCountInThePitch) {
 
 TEST_F(PictureTest, KeyColourPixelsAreLeftOut) {
   sheet_.Draw(dest_, 0, 0, 0);
-  for (TPixel p : dest_.Pixels()) EXPECT_EQ(p, kBackground) << "a wholly keyed pattern changes nothing";
+  for (TPixel p : dest_.Pixels())
+    EXPECT_EQ(p, kBackground) << "a wholly keyed pattern changes nothing";
   sheet_.Draw(dest_, 0, 0, 2);
   EXPECT_EQ(dest_.At(0, 0), kBackground);
   EXPECT_EQ(dest_.At(1, 0), RGBPixel(10, 5, 0));
@@ -94,7 +97,8 @@ TEST_F(PictureTest, ClipsOnAllFourSidesAndAllowsNegativePositions) {
       EXPECT_EQ(dest.At(c.expect_x, c.expect_y), RGBPixel(10, 3, 1)) << c.x << "," << c.y;
     }
   }
-  for (const auto& [x, y] : {std::pair{-2, 0}, {5, 0}, {0, -2}, {0, 4}, {INT32_MIN, INT32_MIN}, {INT32_MAX, 0}}) {
+  for (const auto& [x, y] :
+       {std::pair{-2, 0}, {5, 0}, {0, -2}, {0, 4}, {INT32_MIN, INT32_MIN}, {INT32_MAX, 0}}) {
     TSurface dest(5, 4);
     dest.Fill(kBackground);
     sheet_.Draw(dest, x, y, 1);

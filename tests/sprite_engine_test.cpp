@@ -57,7 +57,8 @@ TEST_F(SpriteEngineTest, DrawsInAscendingZWithTheNewestOfEqualZFirst) {
   Make("cloud1", 2);
   Make("cloud2", 2);
   Make("cloud3", 2);
-  EXPECT_EQ(Drawn(), (std::vector<std::string>{"draw cloud3", "draw cloud2", "draw cloud1", "draw player"}));
+  EXPECT_EQ(Drawn(),
+            (std::vector<std::string>{"draw cloud3", "draw cloud2", "draw cloud1", "draw player"}));
 }
 
 TEST_F(SpriteEngineTest, SettingTheSameZKeepsThePlaceAndANewZReinserts) {
@@ -80,7 +81,10 @@ TEST_F(SpriteEngineTest, MovesInCreationOrderWhateverTheZ) {
 TEST_F(SpriteEngineTest, ASpriteKilledWhileMovingIsDrawnThatFrameAndFreedByTheNextSweep) {
   auto& doomed = Make("doomed");
   Make("other");
-  doomed.on_move = [&] { doomed.Kill(); doomed.Kill(); };
+  doomed.on_move = [&] {
+    doomed.Kill();
+    doomed.Kill();
+  };
   engine_.MoveAll(3);
   EXPECT_EQ(engine_.KillQueue().size(), 1u) << "a second Kill does nothing";
   EXPECT_EQ(Drawn(), (std::vector<std::string>{"draw other", "draw doomed"}));
@@ -124,9 +128,11 @@ TEST_F(SpriteEngineTest, DrawsOnlyBoxesOverlappingTheRectangleTakenAtInitialisat
     double x, y;
     bool drawn;
   } cases[] = {
-      {-9.9, 0, true},  {-10, 0, false}, {99.9, 0, true},  {100, 0, false},
-      {0, -9.5, true},  {0, -10, false}, {0, 49, true},    {0, 50, false},
-      {-9.5, 0, true},   // Trunc goes toward zero: left -9, right 1 (Floor would give 0)
+      {-9.9, 0, true},   {-10, 0, false}, {99.9, 0, true}, {100, 0, false}, {0, -9.5, true},
+      {0, -10, false},   {0, 49, true},   {0, 50, false},  {-9.5, 0, true},  // Trunc goes toward
+                                                                             // zero: left -9, right
+                                                                             // 1 (Floor would give
+                                                                             // 0)
       {-10.5, 0, false},  // left -10, right 0: no pixel inside
   };
   for (const auto& c : cases) {

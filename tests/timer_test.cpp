@@ -59,7 +59,7 @@ TEST(TickRate, RoundsHalfToEven) {
   const struct {
     uint32_t ticks, elapsed, rate;
   } cases[] = {{63, 1008, 62}, {61, 1000, 61}, {125, 2000, 62}, {127, 2032, 62}, {3, 2000, 2},
-               {5, 2000, 2},   {7, 2000, 4},   {61, 1001, 61}, {0, 1000, 0},     {60, 1001, 60}};
+               {5, 2000, 2},   {7, 2000, 4},   {61, 1001, 61},  {0, 1000, 0},    {60, 1001, 60}};
   for (const auto& c : cases) {
     EXPECT_EQ(MeasureTickRate(c.ticks, c.elapsed), c.rate) << c.ticks << " ticks in " << c.elapsed;
   }
@@ -84,7 +84,7 @@ TEST_F(TimerTest, ActivationKeepsTheTicksCountedAndRestartsTheWindow) {
   for (uint32_t t = 16; t <= 160; t += 16) At(t);  // 10 ticks
   timer_.SetApplicationActive(false);
   clock_.now = 5000 + 10000;
-  timer_.SetApplicationActive(true);  // the window restarts at 10000 ms
+  timer_.SetApplicationActive(true);                    // the window restarts at 10000 ms
   for (uint32_t t = 10016; t <= 11008; t += 16) At(t);  // 63 more ticks, the last at 11008
   // The 10 ticks from before the pause count in the first window: 73 ticks in 1008 ms.
   EXPECT_EQ(timer_.TickRate(), MeasureTickRate(73, 1008));

@@ -18,8 +18,8 @@ TForm1::TForm1(TPlatformServices& platform)
   DXDraw1.Bind(DXImageList1);
   DXDraw1.Bind(DXSpriteEngine1.Engine);
   DXWaveList1.DXSound = &DXSound1;
-  const assets::TFormDesign design = assets::LoadForm1Design(
-      {DXDraw1, DXTimer1, DXImageList1, DXInput1, DXWaveList1, DXSound1});
+  const assets::TFormDesign design =
+      assets::LoadForm1Design({DXDraw1, DXTimer1, DXImageList1, DXInput1, DXWaveList1, DXSound1});
   Caption = design.Caption;
   OuterWidth = design.Width;
   OuterHeight = design.Height;
@@ -33,7 +33,9 @@ TForm1::TForm1(TPlatformServices& platform)
   DXTimer1.OnTimer = [this](uint32_t lag) { DXTimer1Timer(lag); };
 }
 
-TForm1::~TForm1() { DXDraw1.Finalize(); }
+TForm1::~TForm1() {
+  DXDraw1.Finalize();
+}
 
 void TForm1::Show(const std::function<void()>& make_visible) {
   if (!shown_) {
@@ -56,7 +58,9 @@ void TForm1::DXDraw1Initialize() {
   DXImageList1.Find("player").SetTransparentColor(0x00FF0000);  // pure blue, as 0x00BBGGRR
 }
 
-void TForm1::DXDraw1Finalize() { DXTimer1.SetEnabled(false); }
+void TForm1::DXDraw1Finalize() {
+  DXTimer1.SetEnabled(false);
+}
 
 void TForm1::FormKeyDown(uint16_t Key, TShiftState Shift) {
   (void)Shift;
@@ -86,7 +90,8 @@ void TForm1::DrawTileWindow() {
   engine::TSurface& surface = DXDraw1.Surface();
   for (int32_t i = 0; i < world::TileWindowCells; ++i) {
     for (int32_t j = 0; j < world::TileWindowCells; ++j) {
-      const int32_t tile = world::TileAt(int64_t{world::ScrollCol} + j, int64_t{world::ScrollRow} + i);
+      const int32_t tile =
+          world::TileAt(int64_t{world::ScrollCol} + j, int64_t{world::ScrollRow} + i);
       DXImageList1.Find("tiles").Draw(surface, world::TileWindowX(j), world::TileWindowY(i), tile);
     }
   }

@@ -27,6 +27,8 @@ void Tfarts::MoveStep(int32_t MoveCount) {
   if (nearest < 0 || nearest > 100 * world::TileSize) Kill();
 }
 
-void Tfarts::DrawStep() { TImageSprite::DrawStep(); }
+void Tfarts::DrawStep() {
+  TImageSprite::DrawStep();
+}
 
 }  // namespace stickpuff::clouds

@@ -15,8 +15,8 @@ namespace stickpuff::engine {
 enum class TBrushStyle { bsSolid, bsClear };
 
 struct TFont {
-  TColor Color = 0;   // 0x00BBGGRR
-  int32_t Size = 8;   // points
+  TColor Color = 0;  // 0x00BBGGRR
+  int32_t Size = 8;  // points
   int32_t PixelsPerInch = 96;
   // The character height in pixels that Size gives at PixelsPerInch.
   int32_t PixelHeight() const { return (Size * PixelsPerInch + 36) / 72; }

@@ -17,7 +17,8 @@ void TDXDraw::SetControlSize(int32_t width, int32_t height) {
 void TDXDraw::Initialize() {
   if (initialized_) return;
   if (control_width_ <= 0 || control_height_ <= 0) {
-    throw EComponentError("The drawing surface could not be created: the window has no client area");
+    throw EComponentError(
+        "The drawing surface could not be created: the window has no client area");
   }
   surface_.SetSize(control_width_, control_height_);
   initialized_ = true;

@@ -101,16 +101,16 @@ Extended operator+(const Extended& a, const Extended& b) {
   if (a.IsZero()) return b;
   if (b.IsZero()) return a;
   // Order by magnitude so that the larger operand sets the scale.
-  const bool a_larger = a.exponent_ > b.exponent_ ||
-                        (a.exponent_ == b.exponent_ && a.mantissa_ >= b.mantissa_);
+  const bool a_larger =
+      a.exponent_ > b.exponent_ || (a.exponent_ == b.exponent_ && a.mantissa_ >= b.mantissa_);
   const Extended& big = a_larger ? a : b;
   const Extended& small = a_larger ? b : a;
   // Both mantissas sit 62 bits up in a 128-bit word: one bit of headroom for a
   // carry and 62 guard bits below, so a sticky bit never reaches the rounding position.
   const u128 big_wide = u128{big.mantissa_} << 62;
   const int64_t distance = static_cast<int64_t>(big.exponent_) - small.exponent_;
-  const u128 small_wide = ShiftRightSticky(
-      u128{small.mantissa_} << 62, distance > 200 ? 200 : static_cast<int>(distance));
+  const u128 small_wide = ShiftRightSticky(u128{small.mantissa_} << 62,
+                                           distance > 200 ? 200 : static_cast<int>(distance));
   const int32_t exponent = big.exponent_ - 62;
   if (big.negative_ == small.negative_) {
     return RoundWide(big.negative_, big_wide + small_wide, exponent);

@@ -6,7 +6,9 @@
 
 namespace stickpuff::engine {
 namespace {
-constexpr char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char Lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 }  // namespace
 
 uint32_t TNameIndex::Hash(std::string_view name) {

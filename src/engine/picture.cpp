@@ -67,7 +67,8 @@ void TPictureCollectionItem::ClassifyPatterns() {
     }
     size_t drawn = 0;
     for (int32_t y = 0; y < h; ++y) {
-      const TPixel* row = Picture.Pixels.data() + static_cast<size_t>(p.Top + y) * Picture.Width + p.Left;
+      const TPixel* row =
+          Picture.Pixels.data() + static_cast<size_t>(p.Top + y) * Picture.Width + p.Left;
       int32_t x = 0;
       while (x < w) {
         while (x < w && row[x] == key) ++x;
@@ -112,7 +113,8 @@ void TPictureCollectionItem::Draw(TSurface& dest, int32_t x, int32_t y, int32_t 
   if (p.Coverage == TCoverage::Opaque) {
     const size_t bytes = static_cast<size_t>(right - left) * sizeof(TPixel);
     for (int64_t row = top; row < bottom; ++row) {
-      std::memcpy(dest.Row(static_cast<int32_t>(y + row)) + x + left, source_row(row) + left, bytes);
+      std::memcpy(dest.Row(static_cast<int32_t>(y + row)) + x + left, source_row(row) + left,
+                  bytes);
     }
     return;
   }
@@ -122,8 +124,8 @@ void TPictureCollectionItem::Draw(TSurface& dest, int32_t x, int32_t y, int32_t 
     const int64_t from = std::max<int64_t>(span.Left, left);
     const int64_t to = std::min<int64_t>(int64_t{span.Left} + span.Length, right);
     if (from >= to) continue;
-    std::memcpy(dest.Row(static_cast<int32_t>(y + span.Row)) + x + from, source_row(span.Row) + from,
-                static_cast<size_t>(to - from) * sizeof(TPixel));
+    std::memcpy(dest.Row(static_cast<int32_t>(y + span.Row)) + x + from,
+                source_row(span.Row) + from, static_cast<size_t>(to - from) * sizeof(TPixel));
   }
 }
 

@@ -23,7 +23,9 @@ inline int64_t Round(double value) {
 }
 
 // Toward zero.
-inline int64_t Trunc(double value) { return detail::SaturateToInt64(std::trunc(value)); }
+inline int64_t Trunc(double value) {
+  return detail::SaturateToInt64(std::trunc(value));
+}
 
 // Clamps a 64-bit coordinate into the 32-bit range that drawing takes.
 inline int32_t ClampToInt32(int64_t value) {

@@ -12,11 +12,14 @@ namespace stickpuff::engine {
 
 TSprite::TSprite(TSprite* parent) : parent_(parent) {
   if (parent_ != nullptr) {
-    engine_ = parent_->engine_ != nullptr ? parent_->engine_ : dynamic_cast<TSpriteEngine*>(parent_);
+    engine_ =
+        parent_->engine_ != nullptr ? parent_->engine_ : dynamic_cast<TSpriteEngine*>(parent_);
   }
 }
 
-TSprite::~TSprite() { FreeChildren(); }
+TSprite::~TSprite() {
+  FreeChildren();
+}
 
 void TSprite::FreeChildren() {
   // Newest first, so that no child outlives its parent.
@@ -122,10 +125,13 @@ void TImageSprite::DrawStep() {
   const int64_t x = Trunc(X) + (int64_t{Width} - Image->Width()) / 2;
   const int64_t y = Trunc(Y) + (int64_t{Height} - Image->Height()) / 2;
   if (pattern < INT32_MIN || pattern > INT32_MAX) return;
-  Image->Draw(*Engine()->Surface(), ClampToInt32(x), ClampToInt32(y), static_cast<int32_t>(pattern));
+  Image->Draw(*Engine()->Surface(), ClampToInt32(x), ClampToInt32(y),
+              static_cast<int32_t>(pattern));
 }
 
-TSpriteEngine::~TSpriteEngine() { FreeChildren(); }
+TSpriteEngine::~TSpriteEngine() {
+  FreeChildren();
+}
 
 void TSpriteEngine::SetSurface(TSurface* surface) {
   surface_ = surface;

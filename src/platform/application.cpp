@@ -77,7 +77,8 @@ class TMessageLoop {
         const Uint16 mods = event.key.keysym.mod;
         const app::TShiftState shift{(mods & KMOD_SHIFT) != 0, (mods & KMOD_ALT) != 0,
                                      (mods & KMOD_CTRL) != 0};
-        Guarded(window_.Handle(), [&] { form_.FormKeyDown(VirtualKeyOf(event.key.keysym), shift); });
+        Guarded(window_.Handle(),
+                [&] { form_.FormKeyDown(VirtualKeyOf(event.key.keysym), shift); });
         break;
       }
       case SDL_WINDOWEVENT:
@@ -127,7 +128,8 @@ int RunApplication() {
   if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
     // Without a display SDL falls back to a driver whose windows nobody sees;
     // a game that runs invisibly would be worse than saying so.
-    std::fprintf(stderr, "stickpuff: cannot open a display: no X11 or Wayland display is available\n");
+    std::fprintf(stderr,
+                 "stickpuff: cannot open a display: no X11 or Wayland display is available\n");
     SDL_Quit();
     return 1;
   }

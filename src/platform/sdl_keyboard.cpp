@@ -13,22 +13,38 @@ struct TScancodes {
 // Keys identified by their place on the keyboard rather than what they type.
 TScancodes PhysicalKey(uint32_t vk) {
   switch (vk) {
-    case 0x08: return {SDL_SCANCODE_BACKSPACE};
-    case 0x09: return {SDL_SCANCODE_TAB};
-    case 0x0D: return {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER};
-    case 0x10: return {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT};
-    case 0x11: return {SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL};
-    case 0x12: return {SDL_SCANCODE_LALT, SDL_SCANCODE_RALT};
-    case 0x1B: return {SDL_SCANCODE_ESCAPE};
-    case 0x20: return {SDL_SCANCODE_SPACE};
-    case 0x25: return {SDL_SCANCODE_LEFT};
-    case 0x26: return {SDL_SCANCODE_UP};
-    case 0x27: return {SDL_SCANCODE_RIGHT};
-    case 0x28: return {SDL_SCANCODE_DOWN};
-    case 0x2D: return {SDL_SCANCODE_INSERT};
-    case 0x2E: return {SDL_SCANCODE_DELETE};
-    case 0x60: return {SDL_SCANCODE_KP_0};
-    default: break;
+    case 0x08:
+      return {SDL_SCANCODE_BACKSPACE};
+    case 0x09:
+      return {SDL_SCANCODE_TAB};
+    case 0x0D:
+      return {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER};
+    case 0x10:
+      return {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT};
+    case 0x11:
+      return {SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL};
+    case 0x12:
+      return {SDL_SCANCODE_LALT, SDL_SCANCODE_RALT};
+    case 0x1B:
+      return {SDL_SCANCODE_ESCAPE};
+    case 0x20:
+      return {SDL_SCANCODE_SPACE};
+    case 0x25:
+      return {SDL_SCANCODE_LEFT};
+    case 0x26:
+      return {SDL_SCANCODE_UP};
+    case 0x27:
+      return {SDL_SCANCODE_RIGHT};
+    case 0x28:
+      return {SDL_SCANCODE_DOWN};
+    case 0x2D:
+      return {SDL_SCANCODE_INSERT};
+    case 0x2E:
+      return {SDL_SCANCODE_DELETE};
+    case 0x60:
+      return {SDL_SCANCODE_KP_0};
+    default:
+      break;
   }
   if (vk >= 0x61 && vk <= 0x69) {  // keypad 1 to 9
     return {static_cast<SDL_Scancode>(SDL_SCANCODE_KP_1 + static_cast<int>(vk - 0x61))};
@@ -65,7 +81,8 @@ uint16_t VirtualKeyOf(const SDL_Keysym& key) {
   }
   for (uint32_t vk = 1; vk <= 0x7B; ++vk) {
     const TScancodes codes = PhysicalKey(vk);
-    if (codes.First == key.scancode || codes.Second == key.scancode) return static_cast<uint16_t>(vk);
+    if (codes.First == key.scancode || codes.Second == key.scancode)
+      return static_cast<uint16_t>(vk);
   }
   return 0;
 }

@@ -19,7 +19,9 @@ TSDLWindow::TSDLWindow(const std::string& caption, int32_t client_width, int32_t
   }
 }
 
-TSDLWindow::~TSDLWindow() { SDL_DestroyWindow(window_); }
+TSDLWindow::~TSDLWindow() {
+  SDL_DestroyWindow(window_);
+}
 
 void TSDLWindow::Present(const engine::TSurface& surface) {
   // The window's own surface is cheap to fill and to show on every back end
@@ -32,7 +34,8 @@ void TSDLWindow::Present(const engine::TSurface& surface) {
   if (frame == nullptr) return;
   SDL_Rect where{(target->w - surface.Width()) / 2, (target->h - surface.Height()) / 2,
                  surface.Width(), surface.Height()};
-  if (where.x != 0 || where.y != 0 || target->w != surface.Width() || target->h != surface.Height()) {
+  if (where.x != 0 || where.y != 0 || target->w != surface.Width() ||
+      target->h != surface.Height()) {
     SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
   }
   SDL_BlitSurface(frame, nullptr, target, &where);

@@ -31,7 +31,8 @@ TTF_Font* TTTFFontRasterizer::FontOfHeight(int32_t pixel_height) {
   // At 72 dpi one point is one pixel, so the size asked for is the character height.
   TTF_Font* font = data != nullptr ? TTF_OpenFontRW(data, 1, pixel_height) : nullptr;
   if (font == nullptr) {
-    throw std::runtime_error(std::string("The heads-up font could not be opened: ") + TTF_GetError());
+    throw std::runtime_error(std::string("The heads-up font could not be opened: ") +
+                             TTF_GetError());
   }
   fonts_.emplace(pixel_height, font);
   return font;
@@ -41,8 +42,8 @@ engine::TTextMask TTTFFontRasterizer::Render(std::string_view text, int32_t pixe
   engine::TTextMask mask;
   if (text.empty() || pixel_height <= 0) return mask;
   const std::string line(text);
-  SDL_Surface* rendered =
-      TTF_RenderUTF8_Blended(FontOfHeight(pixel_height), line.c_str(), SDL_Color{255, 255, 255, 255});
+  SDL_Surface* rendered = TTF_RenderUTF8_Blended(FontOfHeight(pixel_height), line.c_str(),
+                                                 SDL_Color{255, 255, 255, 255});
   if (rendered == nullptr) return mask;
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(rendered);

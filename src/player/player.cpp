@@ -79,7 +79,9 @@ void Tplayer::MoveStep(int32_t MoveCount) {
   clouds::UpdateFart();
 }
 
-void Tplayer::DrawStep() { TImageSprite::DrawStep(); }
+void Tplayer::DrawStep() {
+  TImageSprite::DrawStep();
+}
 
 void StartWalkAnimation() {
   StartAnimation(Player->Facing == FacingLeft ? WalkLeftAnimation : WalkRightAnimation);

@@ -9,7 +9,9 @@ constexpr int32_t kSolid = 3;
 
 // Offsets near the 64-bit limits would overflow; such points are far outside the map anyway.
 constexpr int64_t kFar = std::numeric_limits<int64_t>::max() / 4;
-int64_t Tame(int64_t v) { return v > kFar ? kFar : (v < -kFar ? -kFar : v); }
+int64_t Tame(int64_t v) {
+  return v > kFar ? kFar : (v < -kFar ? -kFar : v);
+}
 }  // namespace
 
 void LayOutLevel() {

@@ -23,8 +23,12 @@ inline int32_t ScrollPixelY = 0;  // never changes
 // The TileWindow is 21 × 21 cells; window cell (j, i) shows map cell
 // (ScrollCol + j, ScrollRow + i) with its top-left corner at TileWindowX(j), TileWindowY(i).
 inline constexpr int32_t TileWindowCells = 21;
-inline int32_t TileWindowX(int32_t j) { return TileSize * j + ScrollPixelX - TileSize; }
-inline int32_t TileWindowY(int32_t i) { return TileSize * i + ScrollPixelY; }
+inline int32_t TileWindowX(int32_t j) {
+  return TileSize * j + ScrollPixelX - TileSize;
+}
+inline int32_t TileWindowY(int32_t i) {
+  return TileSize * i + ScrollPixelY;
+}
 
 // Writes the one level into TileMap; FormShow runs it once.
 void LayOutLevel();

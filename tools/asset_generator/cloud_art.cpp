@@ -66,7 +66,8 @@ void DrawPuff(TRaster& sheet, int ox, const std::vector<TLump>& lumps, double ra
       }
       // Only the lower rims of the lumps in front get a crease: the fold under
       // each bulge. Upper rims melt into the lump behind, which keeps it soft.
-      const bool under_front_lump = at(x, y - 1) > i || at(x - 1, y - 1) > i || at(x + 1, y - 1) > i;
+      const bool under_front_lump =
+          at(x, y - 1) > i || at(x - 1, y - 1) > i || at(x + 1, y - 1) > i;
       if (under_front_lump) {
         sheet.Set(ox + x, y, kCrease);
         continue;
