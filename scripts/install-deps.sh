@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the game and the tests need, when missing.
 set -euo pipefail
 packages=(
-  build-essential cmake clang libclang-rt-14-dev
+  build-essential cmake clang clang-format libclang-rt-14-dev git
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-utils x11-apps xdotool python3

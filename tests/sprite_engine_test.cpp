@@ -128,12 +128,10 @@ TEST_F(SpriteEngineTest, DrawsOnlyBoxesOverlappingTheRectangleTakenAtInitialisat
     double x, y;
     bool drawn;
   } cases[] = {
-      {-9.9, 0, true},   {-10, 0, false}, {99.9, 0, true}, {100, 0, false}, {0, -9.5, true},
-      {0, -10, false},   {0, 49, true},   {0, 50, false},  {-9.5, 0, true},  // Trunc goes toward
-                                                                             // zero: left -9, right
-                                                                             // 1 (Floor would give
-                                                                             // 0)
-      {-10.5, 0, false},  // left -10, right 0: no pixel inside
+      // Trunc goes toward zero: X -9.5 gives left -9 and right 1 (Floor would give right 0);
+      // X -10.5 gives left -10 and right 0, no pixel inside.
+      {-9.9, 0, true}, {-10, 0, false}, {99.9, 0, true}, {100, 0, false}, {0, -9.5, true},
+      {0, -10, false}, {0, 49, true},   {0, 50, false},  {-9.5, 0, true}, {-10.5, 0, false},
   };
   for (const auto& c : cases) {
     std::vector<std::string> log;  // outlives the engine, which logs as it frees
