@@ -116,7 +116,7 @@ void WalkRight(int32_t MoveCount, int32_t ProbeRight) {
   }
   Player->Facing = FacingRight;
   if (ProbeRight == 0) Player->X = AddExtended(Player->X, MoveCount);
-  if (world::ScrollCol + 20 >= world::MapSize - 1) return;
+  if (world::ScrollCol + 20 >= 100) return;  // keeps the 21 drawn columns inside the map
   if (Player->X <= RightMargin) return;
   Player->X = AddExtended(Player->X, -MoveCount);
   ViewShiftX = ShiftLeft;
