@@ -20,7 +20,7 @@ void ReleaseFart() {
   cloud.Width = image.Width();
   cloud.Height = image.Height();
   cloud.X = Player->Facing == player::FacingRight
-                ? engine::AddExtended(Player->X, Player->Image->Width() / 2)
+                ? engine::AddExtended(Player->X, Player->Image->Width() / 2.0)
                 : Player->X;
   cloud.Y = engine::AddExtended(Player->Y, 20.0);
   cloud.SetZ(2);
