@@ -1,0 +1,44 @@
+#pragma once
+// The application's message loop on SDL: one window message at a time, and the
+// frame timer's check whenever none waits. Errors raised by a handler or a tick
+// are shown in the standard error box and the loop goes on.
+
+#include <SDL.h>
+
+#include <exception>
+#include <string>
+
+#include "app/form1.h"
+#include "platform/sdl_window.h"
+
+namespace stickpuff::platform {
+
+class TMessageLoop {
+ public:
+  TMessageLoop(app::TForm1& form, TSDLWindow& window) : form_(form), window_(window) {}
+
+  // Runs until the form asks to close.
+  void Run();
+
+  // Runs `handler`, showing any error it raises instead of letting it end the program.
+  template <class F>
+  void Guarded(F&& handler) {
+    try {
+      handler();
+    } catch (const std::exception& error) {
+      ShowError(error.what());
+    }
+  }
+
+ private:
+  // The standard error box: the message goes to standard error and to a box over the window.
+  void ShowError(const std::string& message);
+  void Handle(const SDL_Event& event);
+  void HandleWindowEvent(const SDL_WindowEvent& event);
+  void SetActive(bool active);
+
+  app::TForm1& form_;
+  TSDLWindow& window_;
+};
+
+}  // namespace stickpuff::platform
