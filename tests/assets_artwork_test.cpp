@@ -25,14 +25,14 @@ constexpr TPixel kBlack = RGBPixel(0, 0, 0);
 constexpr TPixel kWhite = RGBPixel(255, 255, 255);
 constexpr TPixel kSentinel = RGBPixel(1, 2, 3);
 
-uint8_t R(TPixel p) {
-  return uint8_t(p >> 16);
+constexpr uint8_t R(TPixel p) {
+  return engine::PixelRed(p);
 }
-uint8_t G(TPixel p) {
-  return uint8_t(p >> 8);
+constexpr uint8_t G(TPixel p) {
+  return engine::PixelGreen(p);
 }
-uint8_t B(TPixel p) {
-  return uint8_t(p);
+constexpr uint8_t B(TPixel p) {
+  return engine::PixelBlue(p);
 }
 bool Orange(TPixel p) {
   return R(p) > 200 && G(p) > 90 && G(p) < 170 && B(p) < 60;

@@ -13,14 +13,14 @@ namespace {
 using engine::RGBPixel;
 using engine::TPixel;
 
-uint8_t R(TPixel p) {
-  return uint8_t(p >> 16);
+constexpr uint8_t R(TPixel p) {
+  return engine::PixelRed(p);
 }
-uint8_t G(TPixel p) {
-  return uint8_t(p >> 8);
+constexpr uint8_t G(TPixel p) {
+  return engine::PixelGreen(p);
 }
-uint8_t B(TPixel p) {
-  return uint8_t(p);
+constexpr uint8_t B(TPixel p) {
+  return engine::PixelBlue(p);
 }
 
 TEST(ComposedFrames, NoPixelOfPureBlueReachesTheScreenWhileThePlayerWalksJumpsAndFarts) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_names.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -131,12 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](TBytes& b) { Put32(b, 9, 0x40000000), Put32(b, 13, 0x40000000), Put32(b, 25, 0); }},
         TDamage{"width whose row overflows 32 bits",
                 [](TBytes& b) { Put32(b, 9, 0x55555556), Put32(b, 13, 1), Put32(b, 25, 0); }}),
-    [](const ::testing::TestParamInfo<TDamage>& info) {
-      std::string name;
-      for (const char* c = info.param.Name; *c != 0; ++c)
-        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-      return name;
-    });
+    stickpuff::testing::TCaseName());
 
 }  // namespace
 }  // namespace stickpuff::engine

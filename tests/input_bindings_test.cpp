@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_names.h"
+
 #include <cctype>
 #include <memory>
 #include <ostream>
@@ -79,21 +81,6 @@ void PrintTo(const TInputCase& c, std::ostream* out) {
   *out << c.what;
 }
 
-// The case's words as a test name: "keypad 4" becomes Keypad4.
-std::string CaseName(const ::testing::TestParamInfo<TInputCase>& info) {
-  std::string name;
-  bool word_start = true;
-  for (const char* c = info.param.what; *c != '\0'; ++c) {
-    if (std::isalnum(static_cast<unsigned char>(*c)) == 0) {
-      word_start = true;
-      continue;
-    }
-    name += word_start ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
-    word_start = false;
-  }
-  return name;
-}
-
 TEST_P(InputBindings, HeldControlsGiveTheirActions) {
   keys_.held = GetParam().keys;
   joystick_.reading = GetParam().stick;
@@ -121,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {},
                                  kNone},
                       TInputCase{"unbound keys", {A, Escape, Pad5}, {}, kNone}),
-    CaseName);
+    stickpuff::testing::TCaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Joystick, InputBindings,
@@ -148,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {Z},
                                  Stick(0, 0, 0b10),
                                  {false, false, true, true}}),
-    CaseName);
+    stickpuff::testing::TCaseName());
 
 TEST_F(InputTest, ANewComponentStartsWithTheTableStoredWithTheWindow) {
   const engine::TDXInput fresh(keys_, joystick_);

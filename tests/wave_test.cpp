@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_names.h"
+
 #include <cctype>
 #include <cstdint>
 #include <ostream>
@@ -161,12 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TDamagedWave{"last sample missing", Cut(Valid(), 53)},
                       TDamagedWave{"data length 2^32-1", With(With(Valid(), 43, 0xFF), 42, 0xFF)},
                       TDamagedWave{"fmt length past the end", With(Valid(), 17, 0x10)}),
-    [](const ::testing::TestParamInfo<TDamagedWave>& info) {
-      std::string name;
-      for (const char* c = info.param.Name; *c != 0; ++c)
-        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-      return name;
-    });
+    stickpuff::testing::TCaseName());
 
 }  // namespace
 }  // namespace stickpuff::engine

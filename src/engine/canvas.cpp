@@ -8,8 +8,8 @@ namespace stickpuff::engine {
 namespace {
 constexpr size_t kCacheEntries = 16;
 
-uint32_t Blend(uint32_t source, uint32_t dest, uint32_t alpha) {
-  return (source * alpha + dest * (255 - alpha) + 127) / 255;
+uint8_t Blend(uint32_t source, uint32_t dest, uint32_t alpha) {
+  return static_cast<uint8_t>((source * alpha + dest * (255 - alpha) + 127) / 255);
 }
 }  // namespace
 
@@ -44,8 +44,9 @@ void TCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
       const uint32_t a = coverage[col];
       if (a == 0) continue;
       const TPixel d = dest[col];
-      dest[col] = (Blend(ink >> 16 & 0xFF, d >> 16 & 0xFF, a) << 16) |
-                  (Blend(ink >> 8 & 0xFF, d >> 8 & 0xFF, a) << 8) | Blend(ink & 0xFF, d & 0xFF, a);
+      dest[col] =
+          RGBPixel(Blend(PixelRed(ink), PixelRed(d), a), Blend(PixelGreen(ink), PixelGreen(d), a),
+                   Blend(PixelBlue(ink), PixelBlue(d), a));
     }
   }
 }

@@ -19,6 +19,15 @@ constexpr TPixel PixelFromColor(TColor color) {
 constexpr TPixel RGBPixel(uint8_t r, uint8_t g, uint8_t b) {
   return (TPixel{r} << 16) | (TPixel{g} << 8) | TPixel{b};
 }
+constexpr uint8_t PixelRed(TPixel p) {
+  return static_cast<uint8_t>(p >> 16);
+}
+constexpr uint8_t PixelGreen(TPixel p) {
+  return static_cast<uint8_t>(p >> 8);
+}
+constexpr uint8_t PixelBlue(TPixel p) {
+  return static_cast<uint8_t>(p);
+}
 
 class TSurface {
  public:
