@@ -15,6 +15,9 @@
 namespace stickpuff::testing {
 namespace {
 
+using engine::PixelBlue;
+using engine::PixelGreen;
+using engine::PixelRed;
 using engine::RGBPixel;
 using engine::TPictureCollectionItem;
 using engine::TPixel;
@@ -25,23 +28,15 @@ constexpr TPixel kBlack = RGBPixel(0, 0, 0);
 constexpr TPixel kWhite = RGBPixel(255, 255, 255);
 constexpr TPixel kSentinel = RGBPixel(1, 2, 3);
 
-constexpr uint8_t R(TPixel p) {
-  return engine::PixelRed(p);
-}
-constexpr uint8_t G(TPixel p) {
-  return engine::PixelGreen(p);
-}
-constexpr uint8_t B(TPixel p) {
-  return engine::PixelBlue(p);
-}
 bool Orange(TPixel p) {
-  return R(p) > 200 && G(p) > 90 && G(p) < 170 && B(p) < 60;
+  return PixelRed(p) > 200 && PixelGreen(p) > 90 && PixelGreen(p) < 170 && PixelBlue(p) < 60;
 }
 bool Brown(TPixel p) {
-  return R(p) > G(p) && G(p) > B(p) && R(p) >= 80 && R(p) <= 210 && R(p) - B(p) >= 40;
+  return PixelRed(p) > PixelGreen(p) && PixelGreen(p) > PixelBlue(p) && PixelRed(p) >= 80 &&
+         PixelRed(p) <= 210 && PixelRed(p) - PixelBlue(p) >= 40;
 }
 bool Green(TPixel p) {
-  return G(p) > R(p) + 30 && G(p) > B(p) + 30;
+  return PixelGreen(p) > PixelRed(p) + 30 && PixelGreen(p) > PixelBlue(p) + 30;
 }
 
 // A pattern of a sheet as pixels, read straight from the picture.
@@ -332,8 +327,8 @@ TEST_F(Artwork, SkyIsABlueSkyWithSoftWhiteCloudsAndNoKeyBlue) {
     for (int x = 0; x < 632; ++x) {
       const TPixel p = sky.Pixels[static_cast<size_t>(y) * 640 + x];
       colours.insert(p);
-      cloud += std::min({R(p), G(p), B(p)}) >= 225 ? 1 : 0;
-      blue_sky += (B(p) > R(p) + 40 && B(p) > G(p) + 20) ? 1 : 0;
+      cloud += std::min({PixelRed(p), PixelGreen(p), PixelBlue(p)}) >= 225 ? 1 : 0;
+      blue_sky += (PixelBlue(p) > PixelRed(p) + 40 && PixelBlue(p) > PixelGreen(p) + 20) ? 1 : 0;
     }
   }
   for (TPixel p : sky.Pixels) ASSERT_NE(p, kBlue);

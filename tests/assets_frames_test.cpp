@@ -10,18 +10,11 @@
 namespace stickpuff::testing {
 namespace {
 
+using engine::PixelBlue;
+using engine::PixelGreen;
+using engine::PixelRed;
 using engine::RGBPixel;
 using engine::TPixel;
-
-constexpr uint8_t R(TPixel p) {
-  return engine::PixelRed(p);
-}
-constexpr uint8_t G(TPixel p) {
-  return engine::PixelGreen(p);
-}
-constexpr uint8_t B(TPixel p) {
-  return engine::PixelBlue(p);
-}
 
 TEST(ComposedFrames, NoPixelOfPureBlueReachesTheScreenWhileThePlayerWalksJumpsAndFarts) {
   THeadlessGame game;
@@ -49,8 +42,9 @@ TEST(ComposedFrames, NoPixelOfPureBlueReachesTheScreenWhileThePlayerWalksJumpsAn
         const TPixel* row = s.Row(y);
         for (int32_t x = 0; x < s.Width(); ++x) {
           ASSERT_NE(row[x], RGBPixel(0, 0, 255)) << "frame " << frames << " at " << x << "," << y;
-          hands |= R(row[x]) == 255 && G(row[x]) == 140 && B(row[x]) == 20;
-          cloud |= R(row[x]) > G(row[x]) + 30 && G(row[x]) > B(row[x]) + 15 && R(row[x]) < 210;
+          hands |= PixelRed(row[x]) == 255 && PixelGreen(row[x]) == 140 && PixelBlue(row[x]) == 20;
+          cloud |= PixelRed(row[x]) > PixelGreen(row[x]) + 30 &&
+                   PixelGreen(row[x]) > PixelBlue(row[x]) + 15 && PixelRed(row[x]) < 210;
         }
       }
       with_hands += hands;

@@ -16,6 +16,7 @@ target_link_libraries(stickpuff-replay PRIVATE stickpuff_replay_lib)
 
 add_executable(stickpuff-soak-script ${STICKPUFF_REPLAY_DIR}/soak_script.cpp)
 target_link_libraries(stickpuff-soak-script PRIVATE stickpuff_replay_lib)
+target_include_directories(stickpuff-soak-script PRIVATE ${CMAKE_SOURCE_DIR}/tools)
 
 # Preloaded into the real game by scripts/measure-pacing.sh to time each presented frame.
 add_library(stickpuff_present_probe MODULE ${CMAKE_SOURCE_DIR}/tools/pacing/present_probe.cpp)

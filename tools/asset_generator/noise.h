@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "random.h"
+#include "common/random.h"
 
 namespace stickpuff::tools {
 

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <utility>
 
+#include "common/random.h"
 #include "engine/platform_interfaces.h"
 #include "player/player.h"
 #include "replay_game.h"
@@ -29,23 +30,6 @@ using stickpuff::replay::TInputs;
 // The floor of the level, in map pixels: columns 0 to 30.
 constexpr int64_t FloorLeft = 0;
 constexpr int64_t FloorRight = 31 * stickpuff::world::TileSize;
-
-class TSplitMix64 {
- public:
-  explicit TSplitMix64(uint64_t seed) : state_(seed) {}
-  uint64_t Next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  // 0 .. n-1; n > 0. The slight bias of a modulus does not matter here.
-  uint64_t Below(uint64_t n) { return Next() % n; }
-  bool Chance(unsigned percent) { return Below(100) < percent; }
-
- private:
-  uint64_t state_;
-};
 
 class TScriptWriter {
  public:
@@ -73,7 +57,7 @@ class TScriptWriter {
 // Random segments, each played on the game as it is written so that the next
 // one can steer: the walking turns back before the player reaches either end
 // of the floor. Jumps, farts and both walk keys at once come at random.
-void SteeredPlay(TScriptWriter& script, TSplitMix64& random, uint64_t frames,
+void SteeredPlay(TScriptWriter& script, stickpuff::tools::TRandom& random, uint64_t frames,
                  stickpuff::replay::TReplayGame& game) {
   using stickpuff::player::Player;
   const uint64_t stop_at = script.Left() > frames ? script.Left() - frames : 0;
@@ -110,7 +94,7 @@ void SteeredPlay(TScriptWriter& script, TSplitMix64& random, uint64_t frames,
 }
 
 // Random segments without steering.
-void RandomPlay(TScriptWriter& script, TSplitMix64& random, uint64_t frames) {
+void RandomPlay(TScriptWriter& script, stickpuff::tools::TRandom& random, uint64_t frames) {
   const uint64_t stop_at = script.Left() > frames ? script.Left() - frames : 0;
   while (script.Left() > stop_at) {
     TInputs inputs{random.Chance(40), random.Chance(40), random.Chance(30), random.Chance(20)};
@@ -120,7 +104,8 @@ void RandomPlay(TScriptWriter& script, TSplitMix64& random, uint64_t frames) {
 }
 
 // A long walk one way with jumps and farts now and then.
-void LongWalk(TScriptWriter& script, TSplitMix64& random, uint64_t frames, bool to_the_left) {
+void LongWalk(TScriptWriter& script, stickpuff::tools::TRandom& random, uint64_t frames,
+              bool to_the_left) {
   const uint64_t stop_at = script.Left() > frames ? script.Left() - frames : 0;
   while (script.Left() > stop_at) {
     const uint64_t n = std::min<uint64_t>(1 + random.Below(200), script.Left() - stop_at);
@@ -144,7 +129,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: stickpuff-soak-script FRAMES [SEED]\n");
     return 2;
   }
-  TSplitMix64 random(seed);
+  stickpuff::tools::TRandom random(seed);
   TScriptWriter script(frames);
   stickpuff::engine::TNullFontRasterizer no_text;  // the heads-up text does not steer
   stickpuff::replay::TReplayGame game(no_text);

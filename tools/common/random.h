@@ -1,6 +1,6 @@
 #pragma once
-// The generator's own seeded pseudo-random numbers, so that every build makes
-// the same artwork and sounds byte for byte.
+// The tools' own seeded pseudo-random numbers: every build makes the same
+// artwork and sounds byte for byte, and a soak seed always makes the same script.
 
 #include <cstdint>
 
@@ -22,6 +22,8 @@ class TRandom {
   double Range(double lo, double hi) { return lo + (hi - lo) * Unit(); }
   // Uniform whole number in [0, n).
   int Below(int n) { return int(Next() % uint64_t(n)); }
+  // True `percent` times in a hundred.
+  bool Chance(int percent) { return Below(100) < percent; }
 
  private:
   uint64_t state_;
