@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# fetch-debian-sources.sh CACHE PACKAGE...
+#
+# Unpacks the Debian source packages named (libsdl2, libsdl2-ttf, freetype,
+# libsdl2-image, ...) under CACHE/debian-src and prints one line per package:
+#   <package> <version> <unpacked directory>
+# The cross builds (Windows, web) compile these same sources, so every
+# platform links the library versions that Debian itself ships.
+#
+# apt fetches through a private configuration under CACHE: the system's apt
+# sources are never changed, and apt checks the archive's signatures as it
+# would for any download. A package already unpacked is not fetched again.
+set -euo pipefail
+if (($# < 2)); then
+  echo "usage: $0 CACHE PACKAGE..." >&2
+  exit 2
+fi
+cache=$1
+shift
+command -v dpkg-source >/dev/null || {
+  echo "fetch-debian-sources: dpkg-source is missing (install dpkg-dev)" >&2
+  exit 1
+}
+
+apt_dir=$cache/apt
+src_dir=$cache/debian-src
+mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/parts" "$src_dir"
+
+# The archive address the machine already uses for binary packages.
+uri=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
+if [ -z "$uri" ]; then
+  uri=$(awk '$1 == "deb" { print $2; exit }' /etc/apt/sources.list 2>/dev/null || true)
+fi
+uri=${uri:-http://deb.debian.org/debian}
+suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+
+cat >"$apt_dir/parts/src.sources" <<EOF
+Types: deb-src
+URIs: $uri
+Suites: $suite
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+
+apt_opts=(-o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$apt_dir/parts"
+  -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
+  -o "APT::Sandbox::User=root")
+
+# Refresh the source lists at most once a day.
+stamp=$apt_dir/lists/.updated
+if [ -z "$(find "$stamp" -mtime -1 2>/dev/null)" ]; then
+  if ! apt-get "${apt_opts[@]}" -qq update >&2; then
+    echo "fetch-debian-sources: could not read the source lists from $uri" >&2
+    exit 1
+  fi
+  touch "$stamp"
+fi
+
+for package in "$@"; do
+  version=$(apt-cache "${apt_opts[@]}" showsrc "$package" 2>/dev/null |
+    awk '/^Version:/ { print $2 }' | sort -V | tail -1)
+  if [ -z "$version" ]; then
+    echo "fetch-debian-sources: no source package named $package" >&2
+    exit 1
+  fi
+  upstream=${version#*:}
+  upstream=${upstream%-*}
+  dir=$src_dir/$package-$upstream
+  if [ ! -f "$dir/.complete" ]; then
+    work=$(mktemp -d "$src_dir/.fetch-$package.XXXXXX")
+    if ! (cd "$work" && apt-get "${apt_opts[@]}" -qq source "$package=$version" >&2); then
+      rm -rf "$work"
+      echo "fetch-debian-sources: could not fetch the source of $package $version" >&2
+      exit 1
+    fi
+    unpacked=$(find "$work" -mindepth 1 -maxdepth 1 -type d | head -1)
+    rm -rf "$dir"
+    mv "$unpacked" "$dir"
+    rm -rf "$work"
+    touch "$dir/.complete"
+  fi
+  echo "$package $version $dir"
+done
