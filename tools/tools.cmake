@@ -3,6 +3,7 @@
 
 set(STICKPUFF_REPLAY_DIR ${CMAKE_SOURCE_DIR}/tools/replay)
 add_library(stickpuff_replay_lib STATIC
+  ${STICKPUFF_REPLAY_DIR}/number_text.cpp
   ${STICKPUFF_REPLAY_DIR}/png_frames.cpp
   ${STICKPUFF_REPLAY_DIR}/replay_cli.cpp
   ${STICKPUFF_REPLAY_DIR}/replay_game.cpp

@@ -6,6 +6,7 @@
 
 #include "app/form1.h"
 #include "clouds/farts.h"
+#include "number_text.h"
 #include "player/player.h"
 #include "player/player_state.h"
 #include "world/level.h"
@@ -37,11 +38,11 @@ void AppendNumber(std::string& out, double value) {
   // 1e22 is whole and would otherwise come out as "1e+22"; fixed notation
   // still gives the shortest digits that read back to the same double.
   const bool whole = std::isfinite(value) && value == std::trunc(value);
-  char buffer[400];  // enough for the widest whole double in fixed notation
-  const auto result =
-      whole ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
-            : std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, result.ptr);
+  if (whole) {
+    AppendShortestFixed(out, value);
+  } else {
+    AppendShortest(out, value);
+  }
 }
 
 void AppendTraceLine(std::string& out, uint64_t frame, app::TForm1& form,
