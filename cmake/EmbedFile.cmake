@@ -1,20 +1,15 @@
 # embed_file(target file symbol): links the bytes of `file` into `target` as
-#   extern "C" const unsigned char <symbol>[]; extern "C" const unsigned char <symbol>_end[];
-# The assembler's .incbin keeps large blobs out of the C++ compiler.
+#   extern "C" const unsigned char <symbol>[];  extern "C" const std::size_t <symbol>_size;
+# The host tool stickpuff_embed writes them as a C++ array, which every
+# compiler the game is built with understands, native, Windows and the web.
 function(embed_file target file symbol)
-  set(asm ${CMAKE_CURRENT_BINARY_DIR}/embed_${symbol}.S)
-  file(WRITE ${asm}.in
-"    .section .rodata
-    .global ${symbol}
-    .global ${symbol}_end
-    .balign 16
-${symbol}:
-    .incbin \"${file}\"
-${symbol}_end:
-    .byte 0
-    .section .note.GNU-stack,\"\",@progbits
-")
-  configure_file(${asm}.in ${asm} COPYONLY)
-  set_source_files_properties(${asm} PROPERTIES OBJECT_DEPENDS ${file})
-  target_sources(${target} PRIVATE ${asm})
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/embedded/${symbol}.cpp)
+  add_custom_command(
+    OUTPUT ${source}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/embedded
+    COMMAND stickpuff_embed ${file} ${source} ${symbol}
+    DEPENDS ${file} stickpuff_embed
+    COMMENT "Embedding ${symbol}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${source})
 endfunction()

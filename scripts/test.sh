@@ -14,11 +14,12 @@ run_suite() {
 }
 
 echo "== build and test (release) =="
-run_suite "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTICKPUFF_WERROR=ON
 
-echo "== build and test (ASan + UBSan) =="
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DSTICKPUFF_SANITIZE=ON -DSTICKPUFF_BENCH=OFF \
+# Built with clang, so every change is also proven to compile with a second compiler.
+echo "== build and test with clang (ASan + UBSan) =="
+CC=clang CXX=clang++ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_suite "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DSTICKPUFF_SANITIZE=ON -DSTICKPUFF_BENCH=OFF -DSTICKPUFF_WERROR=ON \
     -DSTICKPUFF_SLOW_TESTS=ON
 
 if [ -x "$root/scripts/fuzz.sh" ]; then

@@ -22,7 +22,9 @@ namespace d = design;
 // Builds streams byte by byte, so a test shows exactly what it feeds the reader.
 class TStream {
  public:
-  TStream() { b.insert(b.end(), {'S', 'P', 'F', 'D', d::kVersion}); }
+  // Starts with the header; built in the initialiser, as GCC 12 at -O3 warns
+  // falsely about inserts into an empty vector.
+  TStream() : b{'S', 'P', 'F', 'D', d::kVersion} {}
   TStream& U8(uint8_t v) { return b.push_back(v), *this; }
   TStream& U16(uint16_t v) { return U8(uint8_t(v)).U8(uint8_t(v >> 8)); }
   TStream& U32(uint32_t v) { return U16(uint16_t(v)).U16(uint16_t(v >> 16)); }
@@ -151,7 +153,8 @@ TEST(DesignStream, RefusesDamagedStreams) {
 
 TEST(DesignStream, NestingUpToTheLimitIsRead) {
   TStream s = TStream().Root("TForm1", "Form1");
-  for (int i = 0; i < d::kMaxDepth; ++i) s.Object("T", "n" + std::to_string(i));
+  for (int i = 0; i < d::kMaxDepth; ++i)
+    s.Object("T", std::string(1, 'n').append(std::to_string(i)));
   for (int i = 0; i <= d::kMaxDepth; ++i) s.End();
   const TDesignObject* o = nullptr;
   const TDesignObject root = ReadDesignStream(s.b);

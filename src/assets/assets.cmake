@@ -14,5 +14,5 @@ add_custom_command(
 add_custom_target(stickpuff_assets DEPENDS ${STICKPUFF_FORM1_DESIGN})
 add_dependencies(stickpuff_lib stickpuff_assets)
 
-# embed_file marks its .S as depending on the design, so a new design relinks the game.
+# embed_file regenerates its source when the design changes, so a new design relinks the game.
 embed_file(stickpuff_lib ${STICKPUFF_FORM1_DESIGN} stickpuff_form1_design)

@@ -10,7 +10,7 @@
 
 // The design stream written by the asset generator at build time, linked in by embed_file.
 extern "C" const unsigned char stickpuff_form1_design[];
-extern "C" const unsigned char stickpuff_form1_design_end[];
+extern "C" const std::size_t stickpuff_form1_design_size;
 
 namespace stickpuff::assets {
 namespace {
@@ -249,8 +249,7 @@ TFormDesign ApplyForm1Design(const TForm1Components& c, std::span<const uint8_t>
 }
 
 std::span<const uint8_t> StoredForm1Design() {
-  return {stickpuff_form1_design,
-          static_cast<size_t>(stickpuff_form1_design_end - stickpuff_form1_design)};
+  return {stickpuff_form1_design, stickpuff_form1_design_size};
 }
 
 TFormDesign LoadForm1Design(const TForm1Components& components) {

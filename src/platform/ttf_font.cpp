@@ -9,7 +9,7 @@
 #include <string>
 
 extern "C" const unsigned char hud_font[];
-extern "C" const unsigned char hud_font_end[];
+extern "C" const std::size_t hud_font_size;
 
 namespace stickpuff::platform {
 
@@ -27,7 +27,7 @@ TTTFFontRasterizer::~TTTFFontRasterizer() {
 TTF_Font* TTTFFontRasterizer::FontOfHeight(int32_t pixel_height) {
   auto it = fonts_.find(pixel_height);
   if (it != fonts_.end()) return it->second;
-  SDL_RWops* data = SDL_RWFromConstMem(hud_font, static_cast<int>(hud_font_end - hud_font));
+  SDL_RWops* data = SDL_RWFromConstMem(hud_font, static_cast<int>(hud_font_size));
   // At 72 dpi one point is one pixel, so the size asked for is the character height.
   TTF_Font* font = data != nullptr ? TTF_OpenFontRW(data, 1, pixel_height) : nullptr;
   if (font == nullptr) {
