@@ -5,11 +5,12 @@ set(STICKPUFF_REPLAY_DIR ${CMAKE_SOURCE_DIR}/tools/replay)
 add_library(stickpuff_replay_lib STATIC
   ${STICKPUFF_REPLAY_DIR}/number_text.cpp
   ${STICKPUFF_REPLAY_DIR}/png_frames.cpp
+  ${CMAKE_SOURCE_DIR}/tools/common/png_encoder.cpp
   ${STICKPUFF_REPLAY_DIR}/replay_cli.cpp
   ${STICKPUFF_REPLAY_DIR}/replay_game.cpp
   ${STICKPUFF_REPLAY_DIR}/replay_script.cpp
   ${STICKPUFF_REPLAY_DIR}/trace_line.cpp)
-target_include_directories(stickpuff_replay_lib PUBLIC ${STICKPUFF_REPLAY_DIR})
+target_include_directories(stickpuff_replay_lib PUBLIC ${STICKPUFF_REPLAY_DIR} ${CMAKE_SOURCE_DIR}/tools)
 target_link_libraries(stickpuff_replay_lib PUBLIC stickpuff_lib)
 
 add_executable(stickpuff-replay ${STICKPUFF_REPLAY_DIR}/main.cpp)

@@ -1,10 +1,11 @@
 #include "png_frames.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cstdio>
+#include <fstream>
 #include <stdexcept>
+#include <vector>
+
+#include "common/png_encoder.h"
 
 namespace stickpuff::replay {
 
@@ -15,17 +16,19 @@ std::string FrameFileName(uint64_t frame) {
 }
 
 void WritePng(const engine::TSurface& surface, const std::filesystem::path& path) {
-  // The surface's 0x00RRGGBB words are SDL's RGB888; SDL_image stores a
-  // surface without alpha as 8-bit RGB, so no pixel changes on the way.
-  SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<engine::TPixel*>(surface.Pixels().data()), surface.Width(), surface.Height(), 32,
-      surface.Width() * static_cast<int>(sizeof(engine::TPixel)), SDL_PIXELFORMAT_RGB888);
-  if (view == nullptr) {
-    throw std::runtime_error(path.string() + ": " + SDL_GetError());
+  // The surface's 0x00RRGGBB words become 8-bit RGB: no pixel changes on the way.
+  std::vector<uint8_t> rgb;
+  rgb.reserve(surface.Pixels().size() * 3);
+  for (const engine::TPixel pixel : surface.Pixels()) {
+    rgb.push_back(static_cast<uint8_t>(pixel >> 16));
+    rgb.push_back(static_cast<uint8_t>(pixel >> 8));
+    rgb.push_back(static_cast<uint8_t>(pixel));
   }
-  const int status = IMG_SavePNG(view, path.c_str());
-  SDL_FreeSurface(view);
-  if (status != 0) throw std::runtime_error(path.string() + ": " + IMG_GetError());
+  const std::vector<uint8_t> png =
+      tools::EncodePng(surface.Width(), surface.Height(), tools::TPngColor::kRGB, rgb);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  if (!out.flush()) throw std::runtime_error(path.string() + ": cannot write the file");
 }
 
 }  // namespace stickpuff::replay

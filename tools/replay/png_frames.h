@@ -12,7 +12,8 @@ namespace stickpuff::replay {
 // "frame-NNNNNN.png": the frame number, at least six digits.
 std::string FrameFileName(uint64_t frame);
 
-// Writes `surface` to `path`. Throws std::runtime_error with the library's message on failure.
+// Writes `surface` to `path`, the same bytes on every platform. Throws
+// std::runtime_error when the file cannot be written.
 void WritePng(const engine::TSurface& surface, const std::filesystem::path& path);
 
 }  // namespace stickpuff::replay

@@ -2,8 +2,6 @@
 
 #include <sys/resource.h>
 
-#include <SDL_image.h>
-
 #include <charconv>
 #include <chrono>
 #include <exception>
@@ -65,26 +63,6 @@ uint64_t PeakResidentKiB() {
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<uint64_t>(usage.ru_maxrss);  // KiB on Linux
 }
-
-// SDL_image's PNG writer, held for the run when frames are to be written.
-class TPngLibrary {
- public:
-  explicit TPngLibrary(bool wanted) {
-    if (!wanted) return;
-    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
-      throw std::runtime_error(std::string("cannot start the PNG writer: ") + IMG_GetError());
-    }
-    started_ = true;
-  }
-  ~TPngLibrary() {
-    if (started_) IMG_Quit();
-  }
-  TPngLibrary(const TPngLibrary&) = delete;
-  TPngLibrary& operator=(const TPngLibrary&) = delete;
-
- private:
-  bool started_ = false;
-};
 
 }  // namespace
 
@@ -155,7 +133,6 @@ int RunReplay(const TReplayOptions& options, std::istream& in, std::ostream& out
   int status = ExitOk;
   uint64_t peak_half = 0;
   size_t most_sprites = 0;
-  TPngLibrary png(writes_png);
   platform::TTTFFontRasterizer font;
   {
     TReplayGame game(font);
