@@ -41,6 +41,18 @@ width=$(awk '/^ *Width:/ {print $2}' <<<"$info")
 height=$(awk '/^ *Height:/ {print $2}' <<<"$info")
 [ "$width" = 632 ] && [ "$height" = 453 ] || fail "client area is ${width}x${height}, not 632x453"
 
+# The stick figure as the window's icon: 64 × 64, with transparent corners
+# and an opaque figure (ARGB words, as X11 keeps them).
+icon=$(xprop -id "$wid" -notype 32c _NET_WM_ICON 2>&1) || fail "no window icon: $icon"
+python3 - "$icon" <<'PY' || fail "the window icon is not the 64 x 64 stick figure: ${icon:0:80}"
+import sys
+values = [int(v) for v in sys.argv[1].split('=', 1)[1].replace(' ', '').split(',')]
+width, height, argb = values[0], values[1], values[2:]
+assert (width, height) == (64, 64) and len(argb) == 64 * 64, (width, height, len(argb))
+assert argb[0] >> 24 == 0, 'corner not transparent'
+assert sum(1 for v in argb if v >> 24 == 255) > 64, 'no opaque figure'
+PY
+
 sleep 1  # let the player fall and a few dozen frames show
 xwd -silent -id "$wid" >"$work/shot.xwd"
 # Read pixels straight from the XWD dump: a 100-byte-plus header, then 32-bit pixels.

@@ -4,9 +4,14 @@
 
 set(STICKPUFF_ASSET_DIR ${CMAKE_BINARY_DIR}/generated_assets)
 set(STICKPUFF_FORM1_DESIGN ${STICKPUFF_ASSET_DIR}/form1.design)
+set(STICKPUFF_ICON_SIZES 32 64 128 256)
+set(STICKPUFF_ICONS ${STICKPUFF_ASSET_DIR}/icon.ico)
+foreach(size ${STICKPUFF_ICON_SIZES})
+  list(APPEND STICKPUFF_ICONS ${STICKPUFF_ASSET_DIR}/icon-${size}.png)
+endforeach()
 
 add_custom_command(
-  OUTPUT ${STICKPUFF_FORM1_DESIGN}
+  OUTPUT ${STICKPUFF_FORM1_DESIGN} ${STICKPUFF_ICONS}
   COMMAND stickpuff_asset_generator ${STICKPUFF_ASSET_DIR}
   DEPENDS stickpuff_asset_generator
   COMMENT "Drawing the artwork, synthesising the sounds, writing Form1's stored design"
@@ -16,3 +21,4 @@ add_dependencies(stickpuff_lib stickpuff_assets)
 
 # embed_file regenerates its source when the design changes, so a new design relinks the game.
 embed_file(stickpuff_lib ${STICKPUFF_FORM1_DESIGN} stickpuff_form1_design)
+embed_file(stickpuff_lib ${STICKPUFF_ASSET_DIR}/icon-64.png stickpuff_window_icon)

@@ -14,6 +14,7 @@
 #include "platform/sdl_keyboard.h"
 #include "platform/sdl_window.h"
 #include "platform/ttf_font.h"
+#include "platform/window_icon.h"
 
 namespace stickpuff::platform {
 namespace {
@@ -53,6 +54,7 @@ int RunApplication() {
     app::TPlatformServices services{clock, window, font, keyboard, joystick, &audio};
     app::TForm1 form(services);
     SDL_SetWindowTitle(window.Handle(), form.Caption.c_str());
+    SetWindowIcon(window.Handle());
     SDL_SetWindowSize(window.Handle(), form.ClientWidth, form.ClientHeight);
     SDL_SetWindowPosition(window.Handle(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 

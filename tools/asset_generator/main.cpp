@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "artwork.h"
+#include "common/png_encoder.h"
 #include "design_writer.h"
+#include "icon.h"
 #include "sounds.h"
 #include "stored_formats.h"
 
@@ -182,6 +184,15 @@ int Run(const fs::path& out) {
   }
   for (const TWaveEntry& w : waves) WriteFile(out / (w.Name + ".wav"), WaveFile(w.Samples));
   WriteFile(out / "keyboard_assigns.bin", KeyAssigns());
+
+  // The icon in the sizes desktops look for, and the same set as one Windows icon.
+  std::vector<std::pair<int, TBytes>> icons;
+  for (const int size : {32, 64, 128, 256}) {
+    const TIconPicture icon = DrawIcon(pictures[1].Picture, size);
+    icons.emplace_back(size, EncodePng(size, size, TPngColor::kRGBA, icon.Rgba));
+    WriteFile(out / ("icon-" + std::to_string(size) + ".png"), icons.back().second);
+  }
+  WriteFile(out / "icon.ico", IcoFile(icons));
   // Last, since the build watches this one.
   WriteFile(out / "form1.design", Form1Design(pictures, waves));
   return 0;

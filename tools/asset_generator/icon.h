@@ -1,0 +1,27 @@
+#pragma once
+// The game's icon: the stick figure as it first stands in the game, cut from
+// the player sheet, so menus, window and package show the figure one plays.
+
+#include <cstdint>
+#include <vector>
+
+#include "raster.h"
+
+namespace stickpuff::tools {
+
+// A square picture, `size` × `size` RGBA, rows packed.
+struct TIconPicture {
+  int Size = 0;
+  std::vector<uint8_t> Rgba;
+};
+
+// Draws the figure of the player sheet's first pattern (32 × 48 at the top
+// left, on the key blue), scaled to fill most of a transparent square; every
+// icon pixel averages the sheet's pixels it covers, so small sizes keep the
+// thin lines visible.
+TIconPicture DrawIcon(const TRaster& player_sheet, int size);
+
+// A Windows icon file holding the given PNG files (each square, 1–256 px).
+std::vector<uint8_t> IcoFile(const std::vector<std::pair<int, std::vector<uint8_t>>>& pngs);
+
+}  // namespace stickpuff::tools
