@@ -11,7 +11,8 @@ namespace stickpuff::engine {
 
 class TSurface;
 
-// The system's millisecond clock; wraps around every 2^32 ms like the original.
+// The system's millisecond clock; it wraps around every 2^32 ms, and the
+// timer's arithmetic is written for that.
 class IClock {
  public:
   virtual ~IClock() = default;
