@@ -10,6 +10,8 @@
 # apt fetches through a private configuration under CACHE: the system's apt
 # sources are never changed, and apt checks the archive's signatures as it
 # would for any download. A package already unpacked is not fetched again.
+# Several runs may share one cache at the same time (builds for different
+# platforms): each package lands by a rename, so none sees another's half-work.
 set -euo pipefail
 if (($# < 2)); then
   echo "usage: $0 CACHE PACKAGE..." >&2
@@ -46,8 +48,12 @@ apt_opts=(-o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$apt_dir
   -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
   -o "APT::Sandbox::User=root")
 
-# Refresh the source lists at most once a day.
+# Refresh the source lists at most once a day. Builds for other platforms may
+# run this script on the same cache at the same moment: the lock makes them take
+# turns (apt itself would refuse the second one).
 stamp=$apt_dir/lists/.updated
+exec {update_lock}>"$apt_dir/.update.lock"
+flock "$update_lock"
 if [ -z "$(find "$stamp" -mtime -1 2>/dev/null)" ]; then
   if ! apt-get "${apt_opts[@]}" -qq update >&2; then
     echo "fetch-debian-sources: could not read the source lists from $uri" >&2
@@ -55,6 +61,7 @@ if [ -z "$(find "$stamp" -mtime -1 2>/dev/null)" ]; then
   fi
   touch "$stamp"
 fi
+flock -u "$update_lock"
 
 for package in "$@"; do
   version=$(apt-cache "${apt_opts[@]}" showsrc "$package" 2>/dev/null |
@@ -74,10 +81,20 @@ for package in "$@"; do
       exit 1
     fi
     unpacked=$(find "$work" -mindepth 1 -maxdepth 1 -type d | head -1)
-    rm -rf "$dir"
-    mv "$unpacked" "$dir"
+    # The folder lands whole, marked complete, by one rename, so a concurrent
+    # run never sees it half-made and never removes one that another run uses.
+    # If another run landed the same package first, its copy stays.
+    touch "$unpacked/.complete"
+    if ! mv -T "$unpacked" "$dir" 2>/dev/null && [ ! -f "$dir/.complete" ]; then
+      # An unmarked folder from an interrupted run: set it aside, then land ours.
+      mv -T "$dir" "$work/stale" 2>/dev/null || true
+      if ! mv -T "$unpacked" "$dir" 2>/dev/null && [ ! -f "$dir/.complete" ]; then
+        rm -rf "$work"
+        echo "fetch-debian-sources: could not move the source of $package to $dir" >&2
+        exit 1
+      fi
+    fi
     rm -rf "$work"
-    touch "$dir/.complete"
   fi
   echo "$package $version $dir"
 done

@@ -1,0 +1,267 @@
+#!/usr/bin/env bash
+# build-libs.sh: builds SDL2, FreeType, SDL2_ttf and SDL2_image for the web
+# (WebAssembly, with Debian's emscripten) from Debian's own source packages,
+# as static Release libraries in one prefix, and prints that prefix as the last
+# line of standard output. Progress goes to standard error.
+#
+#   prefix=$(scripts/web/build-libs.sh | tail -1)
+#
+# The prefix is $STICKPUFF_CACHE/web-libs-<key> (the cache defaults to
+# ~/.cache/stickpuff); the key is a short hash of the package versions, the
+# compiler's version and this script's files, so a change to any of them builds
+# anew and an existing prefix is used as it is. Everything is built under a
+# temporary folder that is renamed into place only when every library has been
+# installed: an interrupted or failed run leaves no half-made prefix, and the
+# next run removes what it left.
+#
+# Environment:
+#   STICKPUFF_CACHE        cache folder (default ~/.cache/stickpuff)
+#   STICKPUFF_JOBS         parallel compile jobs (default 2: the machine is shared)
+#   STICKPUFF_WEB_NO_SEED  when 1, SDL2's configure runs every check itself
+#                          instead of taking the recorded results (see below)
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/../.." && pwd)
+cache=${STICKPUFF_CACHE:-$HOME/.cache/stickpuff}
+jobs=${STICKPUFF_JOBS:-2}
+seed_file=$here/sdl2-configure-seed.cmake
+
+# The libraries depend only on what goes into the key: flags from the caller's
+# environment would change them unseen.
+unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS EMCC_CFLAGS EMMAKEN_CFLAGS
+
+say() { echo "build-libs: $*" >&2; }
+die() {
+  echo "build-libs: error: $*" >&2
+  exit 1
+}
+
+[[ $jobs =~ ^[1-9][0-9]*$ ]] || die "STICKPUFF_JOBS must be a positive number, not '$jobs'"
+
+# shellcheck source-path=SCRIPTDIR source=env.sh
+source "$here/env.sh" || die "the emscripten environment is not usable"
+command -v emcmake >/dev/null || die "emcmake is missing (run scripts/web/install-packages.sh)"
+command -v cmake >/dev/null || die "cmake is missing (run scripts/web/install-packages.sh)"
+command -v flock >/dev/null || die "flock is missing (package util-linux)"
+
+mkdir -p "$cache"
+cache=$(cd "$cache" && pwd)
+
+# --- sources -----------------------------------------------------------------
+say "fetching Debian's sources into $cache/debian-src"
+sources=$("$root/scripts/fetch-debian-sources.sh" "$cache" libsdl2 freetype libsdl2-ttf libsdl2-image) ||
+  die "could not fetch the Debian source packages (see the messages above)"
+src_of() { awk -v p="$1" '$1 == p { print $3 }' <<<"$sources"; }
+version_of() { awk -v p="$1" '$1 == p { print $2 }' <<<"$sources"; }
+for p in libsdl2 freetype libsdl2-ttf libsdl2-image; do
+  [ -d "$(src_of "$p")" ] || die "fetch-debian-sources.sh gave no folder for $p"
+done
+
+# --- key -----------------------------------------------------------------------
+emcc_version=$(emcc --version 2>/dev/null | head -1) || die "emcc --version failed"
+clang_version=$(emcc -v 2>&1 | grep -m1 'clang version' || true)
+key=$({
+  awk '{ print $1, $2 }' <<<"$sources"
+  echo "$emcc_version"
+  echo "$clang_version"
+  cat "${BASH_SOURCE[0]}" "$seed_file"
+} | sha256sum | cut -c1-12)
+prefix=$cache/web-libs-$key
+
+# One build per key at a time: a second run waits for the first and then uses
+# its prefix.
+exec 9>"$cache/.web-libs-$key.lock"
+if ! flock -n 9; then
+  say "another build of web-libs-$key is running; waiting for it"
+  flock 9
+fi
+
+# Temporary folders of runs that died are stale when nobody holds their key's
+# lock (a running build always holds it).
+for stale in "$cache"/.web-libs-*.tmp.*; do
+  [ -d "$stale" ] || continue
+  stale_key=${stale##*/.web-libs-}
+  stale_key=${stale_key%%.tmp.*}
+  if [ "$stale_key" = "$key" ] || flock -n "$cache/.web-libs-$stale_key.lock" true; then
+    say "removing a stale temporary folder: $stale"
+    rm -rf "$stale"
+  fi
+done
+
+if [ -f "$prefix/.complete" ]; then
+  say "using the existing prefix $prefix"
+  echo "$prefix"
+  exit 0
+fi
+if [ -e "$prefix" ]; then
+  # Only a rename creates the prefix, so this is not ours: refuse to guess.
+  die "$prefix exists without its .complete mark; remove it and run again"
+fi
+
+work=$(mktemp -d "$cache/.web-libs-$key.tmp.XXXXXX")
+step_pid=
+cleanup() {
+  # A step runs in a session of its own: stop all of it (make, emcc, clang)
+  # before its folder goes.
+  if [ -n "$step_pid" ]; then
+    kill -TERM -- "-$step_pid" 2>/dev/null || true
+    wait "$step_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# Everything is installed with its final prefix under a staging root
+# (DESTDIR), so paths written into the installed files (pkg-config files,
+# sdl2-config) name the final place, and the staged tree is moved there at the end.
+stage=$work/stage$prefix
+log_dir=$work/logs
+mkdir -p "$log_dir" "$stage"
+
+started=$SECONDS
+step() {
+  # step NAME COMMAND...: runs one step with its output in a log, and on failure
+  # shows the log's end and names the step.
+  local name=$1
+  shift
+  local log=$log_dir/$name.log
+  local t0=$SECONDS
+  setsid "$@" >"$log" 2>&1 </dev/null &
+  step_pid=$!
+  local status=0
+  wait "$step_pid" || status=$?
+  step_pid=
+  if ((status != 0)); then
+    local kept=$cache/web-libs-$key.failed-$name.log
+    cp "$log" "$kept"
+    echo "----- last lines of the $name log -----" >&2
+    tail -40 "$log" >&2
+    echo "---------------------------------------" >&2
+    die "$name failed (whole log: $kept)"
+  fi
+  say "$name done in $((SECONDS - t0)) s"
+}
+
+common=(
+  -DCMAKE_BUILD_TYPE=Release
+  -DCMAKE_INSTALL_PREFIX="$prefix"
+  -DCMAKE_INSTALL_LIBDIR=lib
+  -DCMAKE_FIND_ROOT_PATH="$stage"
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$STICKPUFF_WEB_EMULATOR"
+  -DBUILD_SHARED_LIBS=OFF
+  -DCMAKE_POSITION_INDEPENDENT_CODE=OFF
+)
+build_and_install() {
+  # build_and_install NAME: builds and stages one library
+  step "$1-build" cmake --build "$work/build/$1" -j"$jobs"
+  step "$1-install" env DESTDIR="$work/stage" cmake --install "$work/build/$1"
+}
+
+# --- SDL2 ----------------------------------------------------------------------
+# POSIX threads stay off (SDL's own default for emscripten, stated here because
+# it matters): with them SDL builds with -pthread, and a -pthread program needs
+# SharedArrayBuffer, which a browser grants only to cross-origin isolated pages.
+# The game needs no thread of its own: on the web SDL's audio callback runs on
+# the main thread from the Web Audio API.
+#
+# SDL2's configure makes about 160 checks, each a full emcc link (about 5
+# minutes in all). Their results depend only on the compiler and SDL's version,
+# so they are recorded in sdl2-configure-seed.cmake and preloaded into CMake's
+# cache when the "# for:" line there matches this compiler and SDL; CMake then
+# skips those checks. Every build writes the results its own configure ended
+# with to share/stickpuff-web/sdl2-configure-checks.cmake in the prefix; to
+# renew the seed (a new emscripten or SDL), run this script with
+# STICKPUFF_WEB_NO_SEED=1 and an empty STICKPUFF_CACHE, and copy that file over
+# the seed.
+sdl_src=$(src_of libsdl2)
+write_checks() {
+  # The cached results of CMake's check_* macros (their cache comments begin
+  # "Have " or "Test "), as an initial-cache script for cmake -C.
+  echo "# Results of SDL2's configure checks for the web build, in the form of"
+  echo "# an initial cache (cmake -C) that lets CMake skip those checks."
+  echo "# Written by scripts/web/build-libs.sh: what its SDL2 configure ended with."
+  echo "# for: $seed_for"
+  awk '
+    /^\/\// { comment = substr($0, 3); next }
+    /^[A-Za-z0-9_]+:INTERNAL=/ && (comment ~ /^(Have|Test) /) {
+      name = $0; sub(/:INTERNAL=.*/, "", name)
+      value = $0; sub(/^[^=]*=/, "", value)
+      gsub(/[\\"]/, "\\\\&", value); gsub(/[\\"]/, "\\\\&", comment)
+      printf "set(%s \"%s\" CACHE INTERNAL \"%s\")\n", name, value, comment
+    }
+    { comment = "" }
+  ' "$1" | LC_ALL=C sort
+}
+sdl_seed=()
+sdl_upstream=$(version_of libsdl2)
+sdl_upstream=${sdl_upstream#*:}
+sdl_upstream=${sdl_upstream%%+*}
+sdl_upstream=${sdl_upstream%-*}
+seed_for="$emcc_version | $clang_version | SDL2 $sdl_upstream"
+if [ "${STICKPUFF_WEB_NO_SEED:-0}" != 1 ] && grep -qxF "# for: $seed_for" "$seed_file"; then
+  say "SDL2's configure takes its check results from ${seed_file#"$root"/}"
+  sdl_seed=(-C "$seed_file")
+else
+  say "SDL2's configure runs all its checks (about 6 minutes)"
+fi
+say "configuring SDL2 $(version_of libsdl2)"
+step sdl2-configure emcmake cmake "${sdl_seed[@]}" -S "$sdl_src" -B "$work/build/sdl2" "${common[@]}" \
+  -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_STATIC_PIC=OFF -DSDL_TEST=OFF -DSDL_PTHREADS=OFF
+mkdir -p "$stage/share/stickpuff-web"
+write_checks "$work/build/sdl2/CMakeCache.txt" >"$stage/share/stickpuff-web/sdl2-configure-checks.cmake" ||
+  die "could not read SDL2's configure results"
+say "building SDL2"
+build_and_install sdl2
+
+# --- FreeType -------------------------------------------------------------------
+say "configuring FreeType $(version_of freetype)"
+step freetype-configure emcmake cmake -S "$(src_of freetype)" -B "$work/build/freetype" "${common[@]}" \
+  -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+say "building FreeType"
+build_and_install freetype
+
+# --- SDL2_ttf ------------------------------------------------------------------
+say "configuring SDL2_ttf $(version_of libsdl2-ttf)"
+step sdl2-ttf-configure emcmake cmake -S "$(src_of libsdl2-ttf)" -B "$work/build/sdl2-ttf" "${common[@]}" \
+  -DSDL2_DIR="$stage/lib/cmake/SDL2" \
+  -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+say "building SDL2_ttf"
+build_and_install sdl2-ttf
+
+# --- SDL2_image ------------------------------------------------------------------
+# stb_image decodes PNG and SDL_image's bundled miniz encodes it, so no libpng or
+# zlib is involved; "vendored" then means every dependency is inside SDL2_image,
+# and its installed CMake package does not look for a PNG library.
+image_formats=()
+for f in AVIF BMP GIF JPG JXL LBM PCX PNM QOI SVG TGA TIF WEBP XCF XPM XV; do
+  image_formats+=("-DSDL2IMAGE_$f=OFF")
+done
+say "configuring SDL2_image $(version_of libsdl2-image)"
+step sdl2-image-configure emcmake cmake -S "$(src_of libsdl2-image)" -B "$work/build/sdl2-image" "${common[@]}" \
+  -DSDL2_DIR="$stage/lib/cmake/SDL2" \
+  -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_VENDORED=ON -DSDL2IMAGE_SAMPLES=OFF \
+  -DSDL2IMAGE_TESTS=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_PNG_SAVE=ON "${image_formats[@]}"
+say "building SDL2_image"
+build_and_install sdl2-image
+
+# --- check and move into place ---------------------------------------------------------
+for lib in libSDL2.a libfreetype.a libSDL2_ttf.a libSDL2_image.a; do
+  [ -f "$stage/lib/$lib" ] || die "the build finished but $lib was not installed"
+done
+if grep -rlIF "$work" "$stage" >&2; then
+  die "the files above name the temporary folder $work"
+fi
+{
+  echo "key $key"
+  echo "$emcc_version"
+  echo "$clang_version"
+  awk '{ print $1, $2 }' <<<"$sources"
+} >"$stage/versions.txt"
+touch "$stage/.complete"
+mv -T "$stage" "$prefix" || die "could not move the built libraries to $prefix"
+rm -f "$cache/web-libs-$key".failed-*.log
+say "built $prefix in $((SECONDS - started)) s"
+echo "$prefix"
