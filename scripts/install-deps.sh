@@ -6,6 +6,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-utils x11-apps xdotool python3
+  dpkg-dev desktop-file-utils appstream lintian groff-base
 )
 missing=()
 for p in "${packages[@]}"; do
