@@ -48,6 +48,9 @@ done
 
 mkdir -p "$cache"
 cache=$(cd "$cache" && pwd)
+# Flags meant for host builds must not reach the cross compiler; they are not
+# part of the key either.
+unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
 
 if ! sources=$("$root/scripts/fetch-debian-sources.sh" "$cache" \
   libsdl2 freetype libsdl2-ttf libsdl2-image); then
@@ -149,6 +152,50 @@ build_lib SDL2_image "${src[libsdl2-image]}" \
   "${image_formats[@]}"
 
 build_lib GoogleTest "$gtest_src" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
+
+# Make the installed CMake packages usable with the same lines as Debian's own
+# shared builds:
+# - a static-only install names its targets SDL2_ttf::SDL2_ttf-static and
+#   SDL2_image::SDL2_image-static; give them their plain names as well, the way
+#   SDL2's own config does for SDL2::SDL2;
+# - SDL2_image's config asks for libpng whenever PNG is on, although the stb
+#   backend needs none (nothing built here links libpng).
+for lib in SDL2_ttf SDL2_image; do
+  config=$prefix/lib/cmake/$lib/${lib}Config.cmake
+  [ -f "$config" ] || die "$lib installed no $config"
+  cat >>"$config" <<CMAKE
+
+# Added by stickpuff's scripts/windows/build-libs.sh: the plain target name for
+# this static-only install.
+if(TARGET $lib::$lib-static AND NOT TARGET $lib::$lib)
+  if(CMAKE_VERSION VERSION_LESS "3.18")
+    add_library($lib::$lib INTERFACE IMPORTED)
+    set_target_properties($lib::$lib PROPERTIES INTERFACE_LINK_LIBRARIES "$lib::$lib-static")
+  else()
+    add_library($lib::$lib ALIAS $lib::$lib-static)
+  endif()
+endif()
+CMAKE
+done
+# SDL2_ttf's static target leaves SDL2 out of its link interface; name it, so
+# libSDL2.a follows libSDL2_ttf.a on the link line whatever order a user lists.
+cat >>"$prefix/lib/cmake/SDL2_ttf/SDL2_ttfConfig.cmake" <<'CMAKE'
+if(TARGET SDL2_ttf::SDL2_ttf-static AND TARGET SDL2::SDL2-static)
+  set_property(TARGET SDL2_ttf::SDL2_ttf-static APPEND PROPERTY
+               INTERFACE_LINK_LIBRARIES "$<LINK_ONLY:SDL2::SDL2-static>")
+endif()
+CMAKE
+config=$prefix/lib/cmake/SDL2_image/SDL2_imageConfig.cmake
+png_check='if(SDL2IMAGE_PNG AND NOT SDL2IMAGE_VENDORED AND NOT TARGET PNG::PNG)'
+grep -qF "$png_check" "$config" || die "SDL2_image's config no longer has the libpng check to drop"
+sed -i "s/^if(SDL2IMAGE_PNG AND NOT SDL2IMAGE_VENDORED/if(SDL2IMAGE_PNG AND NOT SDL2IMAGE_BACKEND_STB AND NOT SDL2IMAGE_VENDORED/" "$config"
+grep -q "NOT SDL2IMAGE_BACKEND_STB AND NOT SDL2IMAGE_VENDORED" "$config" ||
+  die "could not drop the libpng check from SDL2_image's config"
+
+# FreeType's licence asks for credit in a distribution's documentation; keep
+# it beside the licences SDL2, SDL2_ttf and SDL2_image install.
+mkdir -p "$prefix/share/licenses/freetype"
+cp "${src[freetype]}/LICENSE.TXT" "${src[freetype]}/docs/FTL.TXT" "$prefix/share/licenses/freetype/"
 
 # The installed pkg-config files and scripts name the prefix they were
 # installed to; point them at the final name before moving there.
