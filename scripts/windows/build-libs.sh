@@ -96,7 +96,12 @@ if [ -f "$final/$ready" ]; then
   exit 0
 fi
 # Holding the lock, any temporary folder is left from a run that did not finish.
-rm -rf "$cache"/.windows-libs-*.tmp.* "$final"
+for stale in "$cache"/.windows-libs-*.tmp.*; do
+  [ -e "$stale" ] || continue
+  log "removing $stale, left by a run that did not finish"
+  rm -rf "$stale"
+done
+rm -rf "$final"
 
 work=$(mktemp -d "$cache/.windows-libs-$key.tmp.XXXXXX")
 trap 'rm -rf "$work"' EXIT
