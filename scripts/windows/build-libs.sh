@@ -56,10 +56,9 @@ if ! sources=$("$root/scripts/fetch-debian-sources.sh" "$cache" \
   libsdl2 freetype libsdl2-ttf libsdl2-image); then
   die "fetching the Debian sources of SDL2, FreeType, SDL2_ttf and SDL2_image failed"
 fi
-declare -A src version
-while read -r package ver dir; do
+declare -A src
+while read -r package _ dir; do
   src[$package]=$dir
-  version[$package]=$ver
 done <<<"$sources"
 for package in libsdl2 freetype libsdl2-ttf libsdl2-image; do
   [ -f "${src[$package]:-}/CMakeLists.txt" ] ||
