@@ -6,6 +6,13 @@
 
 namespace stickpuff::platform {
 
+bool TogglesFullscreen(const SDL_KeyboardEvent& key) {
+  if (key.repeat != 0) return false;  // a held key toggles once
+  const SDL_Scancode code = key.keysym.scancode;
+  const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+  return code == SDL_SCANCODE_F11 || (enter && (key.keysym.mod & KMOD_ALT) != 0);
+}
+
 void TMessageLoop::ShowError(const std::string& message) {
   std::fprintf(stderr, "stickpuff: %s\n", message.c_str());
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "stickpuff", message.c_str(), window_.Handle());
@@ -42,6 +49,7 @@ void TMessageLoop::Handle(const SDL_Event& event) {
       break;
     case SDL_KEYDOWN: {
       const Uint16 mods = event.key.keysym.mod;
+      if (TogglesFullscreen(event.key)) window_.ToggleFullscreen();
       const app::TShiftState shift{(mods & KMOD_SHIFT) != 0, (mods & KMOD_ALT) != 0,
                                    (mods & KMOD_CTRL) != 0};
       Guarded([&] { form_.FormKeyDown(VirtualKeyOf(event.key.keysym), shift); });
@@ -67,7 +75,14 @@ void TMessageLoop::HandleWindowEvent(const SDL_WindowEvent& event) {
       SetActive(false);
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      form_.DXDraw1.SetControlSize(event.data1, event.data2);
+      if (window_.SurfaceFollowsClientArea()) {
+        // The size the window has now: an event left over from a switch to
+        // fullscreen and back must not resize the surface to the screen.
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window_.Handle(), &width, &height);
+        form_.DXDraw1.SetControlSize(width, height);
+      }
       break;
     default:
       break;

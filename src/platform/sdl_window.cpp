@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/surface.h"
+#include "platform/view_scale.h"
 
 namespace stickpuff::platform {
 
@@ -23,23 +24,52 @@ TSDLWindow::~TSDLWindow() {
   SDL_DestroyWindow(window_);
 }
 
+void TSDLWindow::SetFullscreen(bool fullscreen) {
+  if (fullscreen == fullscreen_) return;
+  if (fullscreen) {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  }
+  if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    return;
+  }
+  fullscreen_ = fullscreen;
+  if (!fullscreen && windowed_.w > 0 && windowed_.h > 0) {
+    // A window manager restores these itself; without one X11 keeps the screen's size.
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
+}
+
 void TSDLWindow::Present(const engine::TSurface& surface) {
   // The window's own surface is cheap to fill and to show on every back end
   // SDL has; it is fetched anew each time because a resize replaces it.
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (target == nullptr || surface.Width() <= 0 || surface.Height() <= 0) return;
-  SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<engine::TPixel*>(surface.Pixels().data()), surface.Width(), surface.Height(), 32,
-      surface.Width() * 4, SDL_PIXELFORMAT_RGB888);
-  if (frame == nullptr) return;
-  SDL_Rect where{(target->w - surface.Width()) / 2, (target->h - surface.Height()) / 2,
-                 surface.Width(), surface.Height()};
-  if (where.x != 0 || where.y != 0 || target->w != surface.Width() ||
-      target->h != surface.Height()) {
+  const TViewPlacement placement =
+      PlaceView(target->w, target->h, surface.Width(), surface.Height());
+  if (target->format->format == SDL_PIXELFORMAT_RGB888) {
+    // The frame's own pixel order: enlarged straight into the window's pixels.
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    const TPixelTarget pixels{static_cast<uint32_t*>(target->pixels),
+                              static_cast<size_t>(target->pitch), target->w, target->h};
+    FillAround(placement, pixels);
+    CopyEnlarged(surface, placement, pixels);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  } else {
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<engine::TPixel*>(surface.Pixels().data()), surface.Width(), surface.Height(), 32,
+        surface.Width() * 4, SDL_PIXELFORMAT_RGB888);
+    if (frame == nullptr) return;
+    SDL_Rect where{placement.X, placement.Y, placement.Width, placement.Height};
     SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    if (placement.Scale == 1) {
+      SDL_BlitSurface(frame, nullptr, target, &where);
+    } else {
+      SDL_BlitScaled(frame, nullptr, target, &where);  // nearest neighbour
+    }
+    SDL_FreeSurface(frame);
   }
-  SDL_BlitSurface(frame, nullptr, target, &where);
-  SDL_FreeSurface(frame);
   SDL_UpdateWindowSurface(window_);
 }
 
