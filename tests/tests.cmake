@@ -16,3 +16,22 @@ if(TARGET stickpuff_replay_lib)
   set_tests_properties(replay_soak PROPERTIES TIMEOUT 900
     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy")
 endif()
+
+# The game's command line and its views, recordings and traces, each against
+# the real game (the last two under an Xvfb server of their own) and the
+# replay tool.
+if(TARGET stickpuff_replay_lib)
+  set(STICKPUFF_LSAN "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp")
+  add_test(NAME CommandLineWithoutDisplay
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/command_line_test.sh
+      $<TARGET_FILE:stickpuff> $<TARGET_FILE:stickpuff-replay> ${PROJECT_VERSION})
+  add_test(NAME RecordTraceAndPlayUnderXvfb
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/recording_test.sh
+      $<TARGET_FILE:stickpuff> $<TARGET_FILE:stickpuff-replay>)
+  add_test(NAME ScaledAndFullscreenViewsUnderXvfb
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/view_test.sh
+      $<TARGET_FILE:stickpuff> $<TARGET_FILE:stickpuff-replay>)
+  set_tests_properties(CommandLineWithoutDisplay PROPERTIES TIMEOUT 60 ENVIRONMENT "${STICKPUFF_LSAN}")
+  set_tests_properties(RecordTraceAndPlayUnderXvfb ScaledAndFullscreenViewsUnderXvfb PROPERTIES
+    TIMEOUT 120 ENVIRONMENT "${STICKPUFF_LSAN}")
+endif()

@@ -74,7 +74,11 @@ void TMessageLoop::HandleWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
       SetActive(false);
       break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      window_.RepaintAll();
+      break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+      window_.RepaintAll();
       if (window_.SurfaceFollowsClientArea()) {
         // The size the window has now: an event left over from a switch to
         // fullscreen and back must not resize the surface to the screen.

@@ -2,8 +2,9 @@
 
 #include <stdexcept>
 
+#include <algorithm>
+
 #include "engine/surface.h"
-#include "platform/view_scale.h"
 
 namespace stickpuff::platform {
 
@@ -34,8 +35,9 @@ void TSDLWindow::SetFullscreen(bool fullscreen) {
     return;
   }
   fullscreen_ = fullscreen;
+  RepaintAll();
   if (!fullscreen && windowed_.w > 0 && windowed_.h > 0) {
-    // A window manager restores these itself; without one X11 keeps the screen's size.
+    // Most window managers restore these themselves; this is for those that do not.
     SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
     SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
   }
@@ -48,12 +50,17 @@ void TSDLWindow::Present(const engine::TSurface& surface) {
   if (target == nullptr || surface.Width() <= 0 || surface.Height() <= 0) return;
   const TViewPlacement placement =
       PlaceView(target->w, target->h, surface.Width(), surface.Height());
+  // The black around the frame is painted and shown only when the window or
+  // the frame's place changes: in fullscreen it is most of the screen.
+  const SDL_Rect size{0, 0, target->w, target->h};
+  const bool whole = repaint_all_ || target != painted_target_ || size.w != painted_size_.w ||
+                     size.h != painted_size_.h || !(placement == painted_);
   if (target->format->format == SDL_PIXELFORMAT_RGB888) {
     // The frame's own pixel order: enlarged straight into the window's pixels.
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
     const TPixelTarget pixels{static_cast<uint32_t*>(target->pixels),
                               static_cast<size_t>(target->pitch), target->w, target->h};
-    FillAround(placement, pixels);
+    if (whole) FillAround(placement, pixels);
     CopyEnlarged(surface, placement, pixels);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   } else {
@@ -62,7 +69,7 @@ void TSDLWindow::Present(const engine::TSurface& surface) {
         surface.Width() * 4, SDL_PIXELFORMAT_RGB888);
     if (frame == nullptr) return;
     SDL_Rect where{placement.X, placement.Y, placement.Width, placement.Height};
-    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    if (whole) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
     if (placement.Scale == 1) {
       SDL_BlitSurface(frame, nullptr, target, &where);
     } else {
@@ -70,7 +77,18 @@ void TSDLWindow::Present(const engine::TSurface& surface) {
     }
     SDL_FreeSurface(frame);
   }
-  SDL_UpdateWindowSurface(window_);
+  if (whole) {
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    SDL_Rect shown{std::max(placement.X, 0), std::max(placement.Y, 0), 0, 0};
+    shown.w = std::min(placement.X + placement.Width, size.w) - shown.x;
+    shown.h = std::min(placement.Y + placement.Height, size.h) - shown.y;
+    SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
+  }
+  repaint_all_ = false;
+  painted_target_ = target;
+  painted_size_ = size;
+  painted_ = placement;
 }
 
 }  // namespace stickpuff::platform

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/platform_interfaces.h"
+#include "platform/view_scale.h"
 
 namespace stickpuff::platform {
 
@@ -42,9 +43,18 @@ class TSDLWindow final : public engine::IPresenter {
   bool Fullscreen() const { return fullscreen_; }
 
   void Present(const engine::TSurface& surface) override;
+  // The next Present repaints the whole client area, black around the frame
+  // included; until then only the frame is repainted. The message loop calls
+  // this when the window was resized or uncovered.
+  void RepaintAll() { repaint_all_ = true; }
 
  private:
   SDL_Window* window_ = nullptr;
+  bool repaint_all_ = true;
+  // What the last Present painted the black around, to know when it must again.
+  SDL_Surface* painted_target_ = nullptr;
+  SDL_Rect painted_size_{};
+  TViewPlacement painted_;
   bool keeps_frame_size_ = false;
   bool fullscreen_ = false;
   SDL_Rect windowed_{};  // place and size before fullscreen

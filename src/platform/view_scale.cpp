@@ -23,6 +23,38 @@ void FillRect(const TPixelTarget& target, int32_t left, int32_t top, int32_t rig
   }
 }
 
+// Writes every whole block from x on that ends by `right`, each the pixel
+// in[frame_x], in[frame_x + 1], ...; returns where the blocks end.
+template <int32_t kScale>
+int32_t WholeBlocksOf(const engine::TPixel* in, int32_t frame_x, uint32_t* out, int32_t x,
+                      int32_t right) {
+  for (; x + kScale <= right; x += kScale, ++frame_x) {
+    const uint32_t pixel = in[frame_x];
+    for (int32_t k = 0; k < kScale; ++k) out[x + k] = pixel;
+  }
+  return x;
+}
+
+// The common scales with the block width known to the compiler, which then
+// writes each block in one go.
+int32_t WholeBlocks(const engine::TPixel* in, int32_t frame_x, uint32_t* out, int32_t x,
+                    int32_t right, int32_t scale) {
+  switch (scale) {
+    case 2:
+      return WholeBlocksOf<2>(in, frame_x, out, x, right);
+    case 3:
+      return WholeBlocksOf<3>(in, frame_x, out, x, right);
+    case 4:
+      return WholeBlocksOf<4>(in, frame_x, out, x, right);
+    default:
+      for (; x + scale <= right; x += scale, ++frame_x) {
+        const uint32_t pixel = in[frame_x];
+        for (int32_t k = 0; k < scale; ++k) out[x + k] = pixel;
+      }
+      return x;
+  }
+}
+
 }  // namespace
 
 TViewPlacement PlaceView(int32_t client_width, int32_t client_height, int32_t frame_width,
@@ -66,10 +98,8 @@ void CopyEnlarged(const engine::TSurface& frame, const TViewPlacement& placement
         }
         ++frame_x;
       }
-      for (; x + scale <= right; x += scale, ++frame_x) {
-        const uint32_t pixel = in[frame_x];
-        for (int32_t k = 0; k < scale; ++k) out[x + k] = pixel;
-      }
+      x = WholeBlocks(in, frame_x, out, x, right, scale);
+      frame_x = (x - placement.X) / scale;
       for (; x < right; ++x) out[x] = in[frame_x];  // a last block cut by the right edge
     }
     for (int32_t copy = y + 1; copy < block_end; ++copy) {

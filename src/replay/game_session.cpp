@@ -14,7 +14,10 @@ namespace stickpuff::replay {
 namespace {
 
 std::string Quoted(const std::filesystem::path& path) {
-  return "'" + path.string() + "'";
+  std::string quoted(1, '\'');
+  quoted += path.string();
+  quoted += '\'';
+  return quoted;
 }
 
 std::string SystemMessage(int error) {
