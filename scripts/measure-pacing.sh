@@ -38,9 +38,11 @@ cmake --build "$build" --target stickpuff stickpuff_present_probe -j"$(nproc)" >
 
 work=$(mktemp -d)
 xvfb_pid=
+wm_pid=
 game_pid=
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -53,6 +55,15 @@ Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 [ -e "/tmp/.X11-unix/X$display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+# A window manager, as on a player's desktop: it is what carries out fullscreen
+# (without one SDL only believes the window is fullscreen).
+DISPLAY=":$display" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 50); do
+  DISPLAY=":$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
 
 clock_ticks=$(getconf CLK_TCK)
 now_ns() { date +%s%N; }
@@ -69,6 +80,11 @@ measure() {
   cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }  # utime + stime
 
   sleep 2  # start-up is not part of the steady state
+  local size  # the view being measured
+  size=$(DISPLAY=":$display" xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n1 |
+    xargs -r -I{} env DISPLAY=":$display" xwininfo -id {} |
+    awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w "x" h }')
+  echo "client area: $size"
   kill -0 "$game_pid" 2>/dev/null || { echo "the game ended early:" >&2; cat "$work/game.err" >&2; return 1; }
   local cpu0 t0 cpu1 t1 hwm_kib
   cpu0=$(cpu_ticks)
