@@ -13,8 +13,13 @@ if(TARGET stickpuff_replay_lib)
       --replay $<TARGET_FILE:stickpuff-replay>
       --generator $<TARGET_FILE:stickpuff-soak-script>
       --frames 50000 --seed 6)
+  # Under AddressSanitizer, freed blocks wait in a quarantine of 256 MiB by
+  # default, which fills slowly over the run and would read as growth between
+  # its middle and its end; a small quarantine leaves the program's own memory
+  # to be measured. Other builds ignore the setting.
   set_tests_properties(replay_soak PROPERTIES TIMEOUT 900
-    ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy")
+    ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
+    ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::quarantine_size_mb=16")
 endif()
 
 # The game's command line and its views, recordings and traces, each against
