@@ -91,6 +91,7 @@ def main():
     width, height, window = read_xwd(window_path)
     reports = []
     for frame_path in frame_paths.split(','):
+        # Read one at a time: the first usually matches.
         report = compare(window, width, height, read_png(frame_path), scale, x0, y0, skip_w, skip_h)
         if report is None:
             print(f'{width}x{height} window shows {frame_path} at {scale}x, '

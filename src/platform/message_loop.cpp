@@ -5,6 +5,12 @@
 #include "platform/sdl_keyboard.h"
 
 namespace stickpuff::platform {
+namespace {
+
+// How often a paused game looks for messages.
+constexpr uint32_t kPausedPollMs = 10;
+
+}  // namespace
 
 bool TogglesFullscreen(const SDL_KeyboardEvent& key) {
   if (key.repeat != 0) return false;  // a held key toggles once
@@ -19,6 +25,12 @@ void TMessageLoop::ShowError(const std::string& message) {
 }
 
 void TMessageLoop::Run() {
+  // Waiting is plain sleeping between polls, never SDL_WaitEvent*: on X11, SDL
+  // wakes a waiting loop by sending its window a message over a second
+  // connection, and one sent as the window closes can reach the X server after
+  // the window is gone, which ends the process with an X error at quit (seen
+  // under a window manager, for a large window). A message therefore waits at
+  // most until the next tick is due, or kPausedPollMs while paused.
   SDL_Event event;
   while (!form_.CloseRequested()) {
     if (SDL_PollEvent(&event) != 0) {
@@ -27,15 +39,14 @@ void TMessageLoop::Run() {
     }
     engine::TDXTimer& timer = form_.DXTimer1;
     if (!timer.Running()) {
-      // Paused or stopped: nothing to do until a message comes.
-      if (SDL_WaitEvent(&event) != 0) Handle(event);
+      SDL_Delay(kPausedPollMs);  // paused or stopped: nothing to do until a message comes
       continue;
     }
     // Sleep until the tick is due instead of spinning; the check itself
     // still decides, so ticks stay 16 ms or more apart.
     const uint32_t wait = timer.MillisecondsUntilDue();
     if (wait > 0) {
-      if (SDL_WaitEventTimeout(&event, static_cast<int>(wait)) != 0) Handle(event);
+      SDL_Delay(wait);
       continue;
     }
     Guarded([&] { timer.Check(); });
