@@ -5,7 +5,7 @@ packages=(
   build-essential cmake clang clang-format libclang-rt-14-dev git
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb x11-utils x11-apps xdotool python3
+  xvfb x11-utils x11-apps xdotool python3 openbox
   dpkg-dev desktop-file-utils appstream lintian groff-base
 )
 exec "$(dirname "$0")/lib/apt-install.sh" "${packages[@]}"

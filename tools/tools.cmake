@@ -1,15 +1,17 @@
 # Tools built with the game: the replay tool, the soak script generator and the
 # present probe used by the pacing measurement.
+#
+# The input script format, the trace line and the number writer live in
+# src/replay, inside stickpuff_lib, because the game itself records, plays and
+# traces with them (--record, --play, --trace); the tool and the game thus
+# share one implementation and the game never links a tool library.
 
 set(STICKPUFF_REPLAY_DIR ${CMAKE_SOURCE_DIR}/tools/replay)
 add_library(stickpuff_replay_lib STATIC
-  ${STICKPUFF_REPLAY_DIR}/number_text.cpp
   ${STICKPUFF_REPLAY_DIR}/png_frames.cpp
   ${CMAKE_SOURCE_DIR}/tools/common/png_encoder.cpp
   ${STICKPUFF_REPLAY_DIR}/replay_cli.cpp
-  ${STICKPUFF_REPLAY_DIR}/replay_game.cpp
-  ${STICKPUFF_REPLAY_DIR}/replay_script.cpp
-  ${STICKPUFF_REPLAY_DIR}/trace_line.cpp)
+  ${STICKPUFF_REPLAY_DIR}/replay_game.cpp)
 target_include_directories(stickpuff_replay_lib PUBLIC ${STICKPUFF_REPLAY_DIR} ${CMAKE_SOURCE_DIR}/tools)
 target_link_libraries(stickpuff_replay_lib PUBLIC stickpuff_lib)
 

@@ -13,6 +13,10 @@
 
 namespace stickpuff::platform {
 
+// F11 or Alt+Enter, pressed (not repeated). The key still reaches FormKeyDown,
+// which ignores it, and a held Enter is still the fart key.
+bool TogglesFullscreen(const SDL_KeyboardEvent& key);
+
 class TMessageLoop {
  public:
   TMessageLoop(app::TForm1& form, TSDLWindow& window) : form_(form), window_(window) {}

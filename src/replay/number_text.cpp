@@ -1,4 +1,4 @@
-#include "number_text.h"
+#include "replay/number_text.h"
 
 #include <cmath>
 #include <cstdio>
