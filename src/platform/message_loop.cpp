@@ -31,7 +31,7 @@ void TMessageLoop::Run() {
       if (SDL_WaitEventTimeout(&event, static_cast<int>(wait)) != 0) Handle(event);
       continue;
     }
-    Guarded([&] { timer.Check(); });
+    TickIfDue();
   }
 }
 
