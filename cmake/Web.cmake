@@ -2,7 +2,7 @@
 # node. Included by CMakeLists.txt after the library and the tools exist.
 #
 #   web/index.html, stickpuff.js, stickpuff.wasm, icon.png   the page
-#   stickpuff-replay.js/.wasm, stickpuff-compose-time.js/.wasm   for node
+#   stickpuff-replay, stickpuff-compose-time, stickpuff-hud-text (.js/.wasm)   for node
 #
 # scripts/build-web.sh configures this and copies the results to dist/.
 
@@ -36,7 +36,7 @@ add_custom_command(TARGET stickpuff POST_BUILD
 # Programs for node: standard input and files are the machine's own, the exit
 # status is the program's, and the module compiles at once, so no fetch() of
 # the .wasm is ever tried (node 18 and later have one that cannot read files).
-foreach(tool stickpuff-replay stickpuff-compose-time)
+foreach(tool stickpuff-replay stickpuff-compose-time stickpuff-hud-text)
   if(TARGET ${tool})
     target_link_options(${tool} PRIVATE
       -sENVIRONMENT=node

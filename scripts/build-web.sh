@@ -12,14 +12,15 @@
 # (scripts/web/build-libs.sh; ~/.cache/stickpuff or $STICKPUFF_CACHE), builds
 # the build-time generators for this machine (build/web-host-tools), then the
 # game with Debian's emscripten (build/web). --werror turns warnings into
-# errors, as the test command does. STICKPUFF_JOBS (default 2) sets the jobs.
+# errors, as the test command does; the build folder keeps that setting for
+# later runs without the option. STICKPUFF_JOBS (default 2) sets the jobs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${STICKPUFF_JOBS:-2}
-werror=OFF
+werror=()
 while (($#)); do
   case $1 in
-    --werror) werror=ON; shift ;;
+    --werror) werror=(-DSTICKPUFF_WERROR=ON); shift ;;
     *) echo "usage: $0 [--werror]" >&2; exit 2 ;;
   esac
 done
@@ -47,9 +48,9 @@ emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DSDL2_ttf_DIR="$prefix/lib/cmake/SDL2_ttf" \
   -DSDL2_image_DIR="$prefix/lib/cmake/SDL2_image" \
   -DSTICKPUFF_HOST_TOOLS="$host_tools/stickpuff-host-tools.cmake" \
-  -DSTICKPUFF_TESTS=OFF -DSTICKPUFF_BENCH=OFF -DSTICKPUFF_WERROR="$werror" \
+  -DSTICKPUFF_TESTS=OFF -DSTICKPUFF_BENCH=OFF "${werror[@]}" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$STICKPUFF_WEB_EMULATOR" >/dev/null
-cmake --build "$build" -j"$jobs" --target stickpuff stickpuff-replay stickpuff-compose-time
+cmake --build "$build" -j"$jobs" --target stickpuff stickpuff-replay stickpuff-compose-time stickpuff-hud-text
 
 # dist/ is filled beside and swapped in whole, so it never holds half a build.
 dist=$root/dist

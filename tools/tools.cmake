@@ -37,3 +37,8 @@ endif()
 add_executable(stickpuff-compose-time ${CMAKE_SOURCE_DIR}/tools/compose_time/compose_time.cpp)
 target_link_libraries(stickpuff-compose-time PRIVATE stickpuff_lib)
 target_include_directories(stickpuff-compose-time PRIVATE ${CMAKE_SOURCE_DIR}/tools)
+
+# Every heads-up text's mask as a digest: the web build's cut-down font must
+# match the whole one (scripts/test-web.sh).
+add_executable(stickpuff-hud-text ${CMAKE_SOURCE_DIR}/tools/hud_text/hud_text.cpp)
+target_link_libraries(stickpuff-hud-text PRIVATE stickpuff_lib)

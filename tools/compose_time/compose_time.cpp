@@ -33,14 +33,19 @@ double MedianMicroseconds(int batches, int per_batch, F&& work) {
   return times[times.size() / 2];
 }
 
+// A positive whole number, or 0 when `text` is none.
+int ParseCount(const char* text) {
+  const char* end = text + std::strlen(text);
+  int value = 0;
+  const auto [stop, error] = std::from_chars(text, end, value);
+  return error == std::errc() && stop == end && value > 0 ? value : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  int batches = 21;
-  if (argc > 2 ||
-      (argc == 2 &&
-       (std::from_chars(argv[1], argv[1] + std::strlen(argv[1]), batches).ec != std::errc() ||
-        batches <= 0))) {
+  const int batches = argc == 2 ? ParseCount(argv[1]) : 21;
+  if (argc > 2 || batches == 0) {
     std::fprintf(stderr, "usage: stickpuff-compose-time [BATCHES]\n");
     return 2;
   }
