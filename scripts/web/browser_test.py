@@ -20,8 +20,9 @@ same frame, and checks in order:
      while everything else on the canvas stays the native frame;
   5. scrolling: past the steps, holding the right arrow for a second scrolls
      the view, and the tiles on the canvas move by exactly the scroll;
-  6. pausing: a hidden page and a page that lost the focus stop ticking, and
-     tick again when shown and focused;
+  6. pausing: a page hidden while a sound plays falls silent at once; a hidden
+     page and a page that lost the focus stop ticking at once, and tick again
+     when shown and focused;
   7. Escape ends the game: ticks stop, the sound closes, the page says so;
      "Play again" starts a new game;
   8. a game pad (the browser's gamepad interface, faked as headless Chromium
@@ -157,18 +158,39 @@ SNAPSHOT = """(() => {
           height: canvas.height, pixels: btoa(text)};
 })()"""
 
-# Counts what SDL's audio callback hands to the browser: its calls and the loudest sample.
+# Counts what SDL's audio callback hands to the browser: its calls and the
+# loudest sample. Armed (hideWhenLoud), it hides the page from inside the first
+# loud buffer and then keeps the loudest sample of the buffers that follow.
 AUDIO_PROBE = """(() => {
+  window.stickpuffHide = function (hidden) {
+    if (hidden) {
+      Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});
+      Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => 'hidden'});
+    } else {
+      delete document.hidden;
+      delete document.visibilityState;
+    }
+    document.dispatchEvent(new Event('visibilitychange'));
+  };
   const node = Module.SDL2.audio.scriptProcessorNode;
   const fill = node.onaudioprocess;
-  window.stickpuffAudio = {calls: 0, peak: 0, context: Module.SDL2.audioContext};
+  const probe = window.stickpuffAudio = {calls: 0, peak: 0, context: Module.SDL2.audioContext,
+                                         hideWhenLoud: false, hiddenLoud: false, buffersAfter: 0, peakAfter: 0};
   node.onaudioprocess = function (event) {
     fill(event);
-    const probe = window.stickpuffAudio;
     probe.calls++;
+    let loudest = 0;
     for (let c = 0; c < event.outputBuffer.numberOfChannels; c++) {
       const samples = event.outputBuffer.getChannelData(c);
-      for (let i = 0; i < samples.length; i++) probe.peak = Math.max(probe.peak, Math.abs(samples[i]));
+      for (let i = 0; i < samples.length; i++) loudest = Math.max(loudest, Math.abs(samples[i]));
+    }
+    probe.peak = Math.max(probe.peak, loudest);
+    if (probe.hiddenLoud) {
+      probe.buffersAfter++;
+      probe.peakAfter = Math.max(probe.peakAfter, loudest);
+    } else if (probe.hideWhenLoud && loudest > 0.05) {
+      probe.hiddenLoud = true;
+      window.stickpuffHide(true);
     }
   };
   return true;
@@ -249,8 +271,7 @@ def cloud_boxes(s):
 
 
 def ticks_stay(page, seconds):
-    """Whether the tick count stays put for `seconds` (after one frame to take the change in)."""
-    time.sleep(0.1)
+    """The tick count now and `seconds` later."""
     before = ticks(page)
     time.sleep(seconds)
     return before, ticks(page)
@@ -371,18 +392,25 @@ def run(dist, frame1_png, sky_bmp, screenshot):
             check(compared > 1000 and differing == 0,
                   "the ledge's tiles moved left by the scroll: %d of %d pixels differ" % (differing, compared))
 
-        # 6. Pausing while hidden or out of focus.
-        page.evaluate("""Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});
-            Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => 'hidden'});
-            document.dispatchEvent(new Event('visibilitychange'))""")
-        before, after = ticks_stay(page, 0.6)
+        # 6. Pausing while hidden or out of focus. A fart's sound hides the page
+        # from the audio callback; the buffers after it must be silent.
+        page.evaluate("stickpuffAudio.hideWhenLoud = true")
+        page.press("x", hold=0.05)
+        page.wait_for("stickpuffAudio.hiddenLoud && stickpuffAudio.buffersAfter >= 4", timeout=5)
+        after_hiding = page.evaluate("[stickpuffAudio.buffersAfter, stickpuffAudio.peakAfter]")
+        check(after_hiding[1] == 0,
+              "hidden while a sound plays, the page falls silent at once: loudest of the %d buffers "
+              "after, %.3f" % tuple(after_hiding))
+        before = ticks(page)
+        time.sleep(0.6)
+        after = ticks(page)
         check(before == after, "a hidden page stops ticking (%d, then %d)" % (before, after))
-        page.evaluate("""delete document.hidden; delete document.visibilityState;
-            document.dispatchEvent(new Event('visibilitychange'))""")
+        page.evaluate("stickpuffHide(false)")
         check(wait_ticking(page), "shown again, it ticks")
-        page.evaluate("window.dispatchEvent(new FocusEvent('blur'))")
-        before, after = ticks_stay(page, 0.6)
-        check(before == after, "a page without the focus stops ticking (%d, then %d)" % (before, after))
+        before = page.evaluate("window.dispatchEvent(new FocusEvent('blur')); Module._stickpuff_ticks()")
+        time.sleep(0.6)
+        after = ticks(page)
+        check(before == after, "a page without the focus stops ticking at once (%d, then %d)" % (before, after))
         page.evaluate("window.dispatchEvent(new FocusEvent('focus'))")
         check(wait_ticking(page), "focused again, it ticks")
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -51,12 +52,17 @@ class TWebGame {
 
   // One frame callback: the messages that came since the last, then the timer's check.
   void Frame() {
+    TakeMessages();
+    if (!form_.CloseRequested()) loop_.TickIfDue();
+  }
+
+  // Hands SDL's waiting messages to the message loop.
+  void TakeMessages() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
       loop_.Handle(event);
       if (event.type == SDL_WINDOWEVENT) FollowPage(event.window);
     }
-    if (!form_.CloseRequested()) loop_.TickIfDue();
   }
 
   bool Ended() const { return form_.CloseRequested(); }
@@ -136,6 +142,22 @@ void Frame(void* game_pointer) {
   if (game.Ended()) EndGame();
 }
 
+// A browser stops calling a hidden page back, so leaving is taken in at once
+// rather than on the next frame: the sound falls silent then, as a desktop
+// window's does when it goes behind. SDL's own listeners, which come first,
+// have queued the message by now.
+void TakeLeaving() {
+  if (RunningGame != nullptr) RunningGame->TakeMessages();
+}
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent*, void*) {
+  TakeLeaving();
+  return EM_FALSE;
+}
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
+  TakeLeaving();
+  return EM_FALSE;
+}
+
 void Fail(const std::string& message) {
   std::fprintf(stderr, "stickpuff: %s\n", message.c_str());
   EM_ASM(
@@ -162,6 +184,8 @@ int StartWebApplication() {
     return 1;
   }
   RunningGame->Show();
+  emscripten_set_visibilitychange_callback(nullptr, false, OnVisibilityChange);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, OnBlur);
   EM_ASM({
     if (Module.onGameStarted) Module.onGameStarted();
   });
