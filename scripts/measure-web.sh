@@ -70,11 +70,16 @@ for ((i = 0; i < rounds; i++)); do
 done
 printf 'native: %s\n' "${native_runs[@]}"
 printf 'wasm:   %s\n' "${wasm_runs[@]}"
-median() { sed -n 's/.*compose_us=\([0-9.]*\).*/\1/p' | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-native_us=$(printf '%s\n' "${native_runs[@]}" | median)
-wasm_us=$(printf '%s\n' "${wasm_runs[@]}" | median)
-awk -v n="$native_us" -v w="$wasm_us" 'BEGIN {
+# The median run of each judges the goal; the fastest runs, which other work
+# on a shared machine disturbed least, are shown beside it.
+pick() { sed -n 's/.*compose_us=\([0-9.]*\).*/\1/p' | sort -n | awk -v at="$1" '{ v[NR] = $1 } END { print (at == "median" ? v[int((NR + 1) / 2)] : v[1]) }'; }
+native_us=$(printf '%s\n' "${native_runs[@]}" | pick median)
+wasm_us=$(printf '%s\n' "${wasm_runs[@]}" | pick median)
+native_best=$(printf '%s\n' "${native_runs[@]}" | pick fastest)
+wasm_best=$(printf '%s\n' "${wasm_runs[@]}" | pick fastest)
+awk -v n="$native_us" -v w="$wasm_us" -v nb="$native_best" -v wb="$wasm_best" 'BEGIN {
   r = w / n
-  printf "compose: native %.1f us, wasm under node %.1f us: %.2f x; goal: at most 2 x: %s\n",
+  printf "compose, median run: native %.1f us, wasm under node %.1f us: %.2f x; goal: at most 2 x: %s\n",
     n, w, r, (r <= 2 ? "met" : "NOT MET")
+  printf "compose, fastest run: native %.1f us, wasm under node %.1f us: %.2f x\n", nb, wb, wb / nb
 }'

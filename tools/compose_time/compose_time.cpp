@@ -51,8 +51,14 @@ int main(int argc, char** argv) {
   }
   constexpr int PerBatch = 100;
   stickpuff::bench::TScene scene;
-  // Warm up caches and the allocator before anything is timed.
-  for (int i = 0; i < PerBatch; ++i) scene.Compose();
+  // Warm up for a second before anything is timed: caches and the allocator,
+  // and in WebAssembly the engine's optimizing compiler, which takes over hot
+  // code only after its quick first compile has run it for a while.
+  for (const Clock::time_point until = Clock::now() + std::chrono::seconds(1);
+       Clock::now() < until;) {
+    scene.Compose();
+    scene.Frame();
+  }
   const double compose = MedianMicroseconds(batches, PerBatch, [&] { scene.Compose(); });
   const double frame = MedianMicroseconds(batches, PerBatch, [&] { scene.Frame(); });
   std::printf("compose_us=%.1f frame_us=%.1f batches=%d composes_per_batch=%d\n", compose, frame,
