@@ -55,7 +55,9 @@ stamp=$apt_dir/lists/.updated
 exec {update_lock}>"$apt_dir/.update.lock"
 flock "$update_lock"
 if [ -z "$(find "$stamp" -mtime -1 2>/dev/null)" ]; then
-  if ! apt-get "${apt_opts[@]}" -qq update >&2; then
+  # --error-on=any: a list that could not be fetched is a failure, not a
+  # warning, so an offline run does not mark the lists fresh for a day.
+  if ! apt-get "${apt_opts[@]}" --error-on=any -qq update >&2; then
     echo "fetch-debian-sources: could not read the source lists from $uri" >&2
     exit 1
   fi
@@ -64,7 +66,7 @@ fi
 flock -u "$update_lock"
 
 for package in "$@"; do
-  version=$(apt-cache "${apt_opts[@]}" showsrc "$package" 2>/dev/null |
+  version=$({ apt-cache "${apt_opts[@]}" showsrc "$package" 2>/dev/null || true; } |
     awk '/^Version:/ { print $2 }' | sort -V | tail -1)
   if [ -z "$version" ]; then
     echo "fetch-debian-sources: no source package named $package" >&2

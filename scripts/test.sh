@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds stickpuff and runs every test: the plain build, then the same suite
-# under AddressSanitizer + UndefinedBehaviorSanitizer, then a short fuzzing
-# pass, then the web build's tests.
+# under AddressSanitizer + UndefinedBehaviorSanitizer, then the packages, then
+# a short fuzzing pass, then the web build's tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -22,6 +22,12 @@ echo "== build and test with clang (ASan + UBSan) =="
 CC=clang CXX=clang++ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DSTICKPUFF_SANITIZE=ON -DSTICKPUFF_BENCH=OFF -DSTICKPUFF_WERROR=ON \
     -DSTICKPUFF_SLOW_TESTS=ON
+
+echo "== packages: install, run and purge the .deb =="
+mapfile -t packages < <("$root/scripts/package.sh")
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+"${sudo_cmd[@]}" "$root/tests/package_test.sh" "$root/build/package" "${packages[0]}"
 
 if [ -x "$root/scripts/fuzz.sh" ]; then
   echo "== fuzzing (brief) =="

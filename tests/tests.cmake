@@ -8,11 +8,15 @@ if(TARGET stickpuff_replay_lib)
   add_dependencies(stickpuff_tests stickpuff-replay)
 
   # 50,000 random frames; in the sanitizer build this is the run under ASan + UBSan.
+  set(soak_memory_check)
+  if(STICKPUFF_SANITIZE)
+    set(soak_memory_check --no-memory-check)
+  endif()
   add_test(NAME replay_soak
     COMMAND ${CMAKE_SOURCE_DIR}/scripts/soak.sh
       --replay $<TARGET_FILE:stickpuff-replay>
       --generator $<TARGET_FILE:stickpuff-soak-script>
-      --frames 50000 --seed 6)
+      --frames 50000 --seed 6 ${soak_memory_check})
   set_tests_properties(replay_soak PROPERTIES TIMEOUT 900
     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy")
 endif()

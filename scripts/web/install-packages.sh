@@ -17,26 +17,4 @@ packages=(
   chromium python3 python3-websocket python3-fonttools
   gzip
 )
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}" >&2
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  # Another build may be using apt at the same moment: wait for its locks
-  # (apt-get install waits by itself; apt-get update only says no at once).
-  for attempt in $(seq 180); do
-    if out=$("${sudo_cmd[@]}" apt-get update -qq 2>&1); then
-      break
-    fi
-    if ! grep -q "Could not get lock" <<<"$out" || ((attempt == 180)); then
-      echo "$out" >&2
-      echo "install-packages: apt-get update failed" >&2
-      exit 1
-    fi
-    sleep 5
-  done
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}" >&2
-fi
+exec "$(dirname "$0")/../lib/apt-install.sh" "${packages[@]}"

@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# build-libs.sh [CACHE]
+#
+# Builds the libraries the game and its tests link, static, for 64-bit Windows
+# (x86_64-w64-mingw32): SDL2, FreeType, SDL2_ttf, SDL2_image (stb backend, PNG
+# load and save only) from Debian's own source packages, and GoogleTest with
+# GoogleMock from /usr/src/googletest. All go into one prefix,
+#   CACHE/windows-libs-<key>
+# where <key> is a short hash of the source versions, the compiler version,
+# the toolchain file and this script: changing any of them builds a new
+# prefix, and an unchanged one is reused at once.
+#
+# The prefix path is the last line on stdout; progress goes to stderr:
+#   prefix=$(scripts/windows/build-libs.sh)
+#   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+#         -DSTICKPUFF_WINDOWS_PREFIX="$prefix" ...
+#
+# CACHE defaults to ${STICKPUFF_CACHE:-$HOME/.cache/stickpuff};
+# STICKPUFF_JOBS sets the build parallelism (default 2).
+#
+# Everything is built in a temporary folder that is renamed into place only
+# when every library has built and installed, so a failed or interrupted run
+# never leaves a prefix that looks ready. Concurrent runs wait for each other.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/../.." && pwd)
+self=$here/$(basename "${BASH_SOURCE[0]}")
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+cache=${1:-${STICKPUFF_CACHE:-$HOME/.cache/stickpuff}}
+jobs=${STICKPUFF_JOBS:-2}
+gtest_src=/usr/src/googletest
+
+log() { echo "build-libs: $*" >&2; }
+die() {
+  log "$*"
+  exit 1
+}
+
+for tool in cmake make x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-g++-posix \
+  x86_64-w64-mingw32-ar dpkg-source flock sha256sum; do
+  command -v "$tool" >/dev/null ||
+    die "$tool is missing (run scripts/windows/install-packages.sh)"
+done
+[ -f "$gtest_src/CMakeLists.txt" ] ||
+  die "GoogleTest's sources are missing from $gtest_src (install the package googletest)"
+[ -f "$toolchain" ] || die "the toolchain file $toolchain is missing"
+
+mkdir -p "$cache"
+cache=$(cd "$cache" && pwd)
+# Flags meant for host builds must not reach the cross compiler; they are not
+# part of the key either.
+unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
+
+if ! sources=$("$root/scripts/fetch-debian-sources.sh" "$cache" \
+  libsdl2 freetype libsdl2-ttf libsdl2-image); then
+  die "fetching the Debian sources of SDL2, FreeType, SDL2_ttf and SDL2_image failed"
+fi
+declare -A src
+while read -r package _ dir; do
+  src[$package]=$dir
+done <<<"$sources"
+for package in libsdl2 freetype libsdl2-ttf libsdl2-image; do
+  [ -f "${src[$package]:-}/CMakeLists.txt" ] ||
+    die "the source of $package has no CMakeLists.txt (${src[$package]:-not fetched})"
+done
+
+manifest() {
+  echo "$sources" | awk '{ print $1, $2 }'
+  echo "googletest $(dpkg-query -W -f='${Version}' googletest)"
+  echo "gcc-mingw-w64-x86-64-posix $(dpkg-query -W -f='${Version}' gcc-mingw-w64-x86-64-posix)"
+  echo "mingw-w64-x86-64-dev $(dpkg-query -W -f='${Version}' mingw-w64-x86-64-dev)"
+}
+key=$({
+  manifest
+  cat "$toolchain" "$self"
+} | sha256sum | cut -c1-12)
+final=$cache/windows-libs-$key
+ready=share/stickpuff-windows-libs.txt
+
+if [ -f "$final/$ready" ]; then
+  log "reusing $final"
+  echo "$final"
+  exit 0
+fi
+
+exec 9>"$cache/.windows-libs.lock"
+if ! flock -n 9; then
+  log "waiting for another run of build-libs.sh"
+  flock 9
+fi
+if [ -f "$final/$ready" ]; then
+  log "reusing $final, which the other run built"
+  echo "$final"
+  exit 0
+fi
+# Holding the lock, any temporary folder is left from a run that did not finish.
+for stale in "$cache"/.windows-libs-*.tmp.*; do
+  [ -e "$stale" ] || continue
+  log "removing $stale, left by a run that did not finish"
+  rm -rf "$stale"
+done
+rm -rf "$final"
+
+work=$(mktemp -d "$cache/.windows-libs-$key.tmp.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+mkdir -p "$prefix" "$work/build"
+log "building into $work (key $key)"
+
+# build_lib NAME SOURCE_DIR CMAKE_OPTION...
+build_lib() {
+  local name=$1 source=$2
+  shift 2
+  local build=$work/build/$name logfile=$work/build/$name.log start=$SECONDS
+  log "$name: configuring"
+  if ! cmake -S "$source" -B "$build" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DSTICKPUFF_WINDOWS_PREFIX="$prefix" \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF "$@" >"$logfile" 2>&1; then
+    fail "$name" configuring "$logfile"
+  fi
+  log "$name: building"
+  cmake --build "$build" -j "$jobs" >>"$logfile" 2>&1 || fail "$name" building "$logfile"
+  cmake --install "$build" >>"$logfile" 2>&1 || fail "$name" installing "$logfile"
+  log "$name: done in $((SECONDS - start)) s"
+}
+fail() {
+  local kept=$cache/windows-libs-$1.log
+  cp "$3" "$kept"
+  tail -n 40 "$3" >&2
+  die "$2 $1 failed; its whole log is in $kept"
+}
+
+build_lib SDL2 "${src[libsdl2]}" \
+  -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF
+
+build_lib FreeType "${src[freetype]}" \
+  -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+
+build_lib SDL2_ttf "${src[libsdl2-ttf]}" \
+  -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+
+# The stb backend decodes PNG itself, so neither libpng nor zlib is needed, and
+# with DEPS_SHARED off nothing is loaded at run time.
+image_formats=()
+for format in AVIF BMP GIF JPG JXL LBM PCX PNM QOI SVG TGA TIF WEBP XCF XPM XV; do
+  image_formats+=("-DSDL2IMAGE_$format=OFF")
+done
+build_lib SDL2_image "${src[libsdl2-image]}" \
+  -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_BACKEND_WIC=OFF \
+  -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_VENDORED=OFF \
+  -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF \
+  -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_PNG_SAVE=ON -DSDL2IMAGE_JPG_SAVE=OFF \
+  "${image_formats[@]}"
+
+build_lib GoogleTest "$gtest_src" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
+
+# Make the installed CMake packages usable with the same lines as Debian's own
+# shared builds:
+# - a static-only install names its targets SDL2_ttf::SDL2_ttf-static and
+#   SDL2_image::SDL2_image-static; give them their plain names as well, the way
+#   SDL2's own config does for SDL2::SDL2;
+# - SDL2_image's config asks for libpng whenever PNG is on, although the stb
+#   backend needs none (nothing built here links libpng).
+for lib in SDL2_ttf SDL2_image; do
+  config=$prefix/lib/cmake/$lib/${lib}Config.cmake
+  [ -f "$config" ] || die "$lib installed no $config"
+  cat >>"$config" <<CMAKE
+
+# Added by stickpuff's scripts/windows/build-libs.sh: the plain target name for
+# this static-only install.
+if(TARGET $lib::$lib-static AND NOT TARGET $lib::$lib)
+  if(CMAKE_VERSION VERSION_LESS "3.18")
+    add_library($lib::$lib INTERFACE IMPORTED)
+    set_target_properties($lib::$lib PROPERTIES INTERFACE_LINK_LIBRARIES "$lib::$lib-static")
+  else()
+    add_library($lib::$lib ALIAS $lib::$lib-static)
+  endif()
+endif()
+CMAKE
+done
+# SDL2_ttf's static target leaves SDL2 out of its link interface; name it, so
+# libSDL2.a follows libSDL2_ttf.a on the link line whatever order a user lists.
+cat >>"$prefix/lib/cmake/SDL2_ttf/SDL2_ttfConfig.cmake" <<'CMAKE'
+if(TARGET SDL2_ttf::SDL2_ttf-static AND TARGET SDL2::SDL2-static)
+  set_property(TARGET SDL2_ttf::SDL2_ttf-static APPEND PROPERTY
+               INTERFACE_LINK_LIBRARIES "$<LINK_ONLY:SDL2::SDL2-static>")
+endif()
+CMAKE
+config=$prefix/lib/cmake/SDL2_image/SDL2_imageConfig.cmake
+png_check='if(SDL2IMAGE_PNG AND NOT SDL2IMAGE_VENDORED AND NOT TARGET PNG::PNG)'
+grep -qF "$png_check" "$config" || die "SDL2_image's config no longer has the libpng check to drop"
+sed -i "s/^if(SDL2IMAGE_PNG AND NOT SDL2IMAGE_VENDORED/if(SDL2IMAGE_PNG AND NOT SDL2IMAGE_BACKEND_STB AND NOT SDL2IMAGE_VENDORED/" "$config"
+grep -q "NOT SDL2IMAGE_BACKEND_STB AND NOT SDL2IMAGE_VENDORED" "$config" ||
+  die "could not drop the libpng check from SDL2_image's config"
+
+# FreeType's licence asks for credit in a distribution's documentation; keep
+# it beside the licences SDL2, SDL2_ttf and SDL2_image install.
+mkdir -p "$prefix/share/licenses/freetype"
+cp "${src[freetype]}/LICENSE.TXT" "${src[freetype]}/docs/FTL.TXT" "$prefix/share/licenses/freetype/"
+
+# The installed pkg-config files and scripts name the prefix they were
+# installed to; point them at the final name before moving there.
+grep -rlIZ -F "$prefix" "$prefix" | xargs -0 -r sed -i "s|$prefix|$final|g"
+if grep -rlI -F "$work" "$prefix" >&2; then
+  die "the files above still name the temporary folder"
+fi
+manifest >"$prefix/$ready"
+mv "$prefix" "$final"
+log "ready: $final"
+echo "$final"

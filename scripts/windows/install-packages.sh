@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the Windows cross build needs, when missing:
+# the mingw-w64 compilers (the posix thread variant is the one used, since the
+# win32 variant has no std::mutex), Wine to run the .exe files and tests,
+# dpkg-dev to unpack Debian's library sources, GoogleTest's sources, zip for
+# the release archive, and Xvfb/xdotool for runs that need a display.
+set -euo pipefail
+packages=(
+  cmake make xz-utils
+  g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+  binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+  wine64
+  dpkg-dev debian-archive-keyring gpgv
+  googletest zip
+  xvfb xdotool x11-utils
+)
+exec "$(dirname "$0")/../lib/apt-install.sh" "${packages[@]}"

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The game as a player gets it: the installed tree passes the desktop,
+# AppStream and manual-page checkers, the .deb passes lintian, installs with
+# apt, starts and shows its window, answers --version, and leaves nothing
+# behind when purged. Needs root (it installs the package on this machine).
+#   tests/package_test.sh BUILD_DIR DEB
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$1
+deb=$(realpath "$2")
+id=io.github.stickpuff.stickpuff
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+echo "-- installed tree under a prefix"
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+p=$work/prefix
+for f in games/stickpuff bin/stickpuff-replay share/applications/$id.desktop \
+  share/metainfo/$id.metainfo.xml share/man/man6/stickpuff.6.gz share/man/man1/stickpuff-replay.1.gz \
+  share/doc/stickpuff/README.md share/doc/stickpuff/copyright share/doc/stickpuff/LICENSE.DejaVuSans; do
+  [ -e "$p/$f" ] || fail "cmake --install did not lay out $f"
+done
+for size in 32 64 128 256; do
+  icon=$p/share/icons/hicolor/${size}x${size}/apps/$id.png
+  [ -e "$icon" ] || fail "no ${size}x${size} icon"
+  # The PNG header's width and height (big-endian words at bytes 16 and 20).
+  read -r w h < <(od -An -tu1 -j16 -N8 "$icon" | awk '{print $3*256+$4, $7*256+$8}')
+  [ "$w" = "$size" ] && [ "$h" = "$size" ] || fail "icon ${size}x${size} is ${w}x${h}"
+done
+desktop-file-validate "$p/share/applications/$id.desktop" || fail "desktop entry"
+appstreamcli validate --no-net --pedantic "$p/share/metainfo/$id.metainfo.xml" || fail "AppStream metadata"
+for page in man6/stickpuff.6.gz man1/stickpuff-replay.1.gz; do
+  warnings=$(zcat "$p/share/man/$page" | groff -man -ww -Tutf8 -z 2>&1)
+  [ -z "$warnings" ] || fail "$page: $warnings"
+done
+
+echo "-- lintian"
+lintian --fail-on error "$deb" || fail "lintian reports errors"
+
+echo "-- install, run, purge"
+if dpkg-query -W -f='${Status}' stickpuff 2>/dev/null | grep -q "install ok installed"; then
+  fail "stickpuff is already installed on this machine; purge it first"
+fi
+purge() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 purge -y -qq stickpuff >/dev/null 2>&1 || true; }
+trap 'purge; rm -rf "$work"' EXIT
+DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq "$deb" >/dev/null ||
+  fail "apt-get install $deb"
+dpkg -L stickpuff >"$work/files"
+grep -qx /usr/games/stickpuff "$work/files" || fail "the game is not in /usr/games"
+version=$(/usr/games/stickpuff --version) || fail "stickpuff --version failed"
+expected=$(dpkg-query -W -f='${Version}' stickpuff)
+[ "$version" = "stickpuff $expected" ] || fail "stickpuff --version says '$version', the package is $expected"
+"$root/tests/window_test.sh" /usr/games/stickpuff || fail "the installed game did not show its window"
+
+DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 purge -y -qq stickpuff >/dev/null ||
+  fail "apt-get purge stickpuff"
+left=()
+while read -r path; do
+  # Folders the system shares (/usr, /usr/share/...) stay; the package's files must not.
+  if [ -f "$path" ] || [ -L "$path" ]; then left+=("$path"); fi
+done <"$work/files"
+((${#left[@]} == 0)) || fail "files left after purge: ${left[*]}"
+if dpkg-query -W -f='${Status}' stickpuff 2>/dev/null | grep -q " installed"; then
+  fail "still registered after purge"
+fi
+echo "package: validators clean, lintian clean, installed, ran, --version '$version', purged $(wc -l <"$work/files") paths"
