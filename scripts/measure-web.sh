@@ -7,9 +7,12 @@
 # 1. Size: the page's .wasm plus .js, gzipped (gzip -9, and the default level
 #    a web server is likelier to use), against the budget of 1.2 MB (10^6 bytes).
 # 2. First frame: headless Chromium opens the page from a local server N times
-#    (default 5), each time loading and compiling afresh; the time from the
-#    navigation's start to the end of the game's first tick, which has put the
-#    first frame on the canvas. Goal: within 1 s.
+#    (default 5), each time loading and compiling afresh (the server forbids
+#    caching); the time from the navigation's start to the end of the game's
+#    first tick, which has put the first frame on the canvas. Goal: within 1 s.
+#    The browser first opens the icon from the same server, so that starting
+#    its own processes, which a player's running browser has done long before,
+#    is not counted.
 # 3. Compose time: stickpuff-compose-time, the same program built natively
 #    (Release) and to WebAssembly, run in turns N rounds (default 3) in one run
 #    of this script; the median of each and their ratio. Goal: wasm at most 2x.
@@ -53,6 +56,7 @@ times = []
 with cdp.serve(root + "/dist/web") as base, cdp.Browser() as browser:
     page = browser.page
     page.set_viewport(760, 600)
+    page.navigate(base + "/icon.png")
     for _ in range(loads):
         page.navigate(base + "/index.html?load=%d" % len(times))
         times.append(page.wait_for("Module.firstFrameTime", timeout=30))
