@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds stickpuff and runs every test: the plain build, then the same suite
-# under AddressSanitizer + UndefinedBehaviorSanitizer, then a short fuzzing pass.
+# under AddressSanitizer + UndefinedBehaviorSanitizer, then the packages, then
+# a short fuzzing pass, then the web build's tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -32,4 +33,5 @@ if [ -x "$root/scripts/fuzz.sh" ]; then
   echo "== fuzzing (brief) =="
   "$root/scripts/fuzz.sh" 10
 fi
+"$root/scripts/test-web.sh" --native "$root/build/test"  # the web build, under node and in Chromium
 echo "All tests passed."

@@ -14,6 +14,12 @@ add_library(stickpuff_replay_lib STATIC
   ${STICKPUFF_REPLAY_DIR}/replay_game.cpp)
 target_include_directories(stickpuff_replay_lib PUBLIC ${STICKPUFF_REPLAY_DIR} ${CMAKE_SOURCE_DIR}/tools)
 target_link_libraries(stickpuff_replay_lib PUBLIC stickpuff_lib)
+# --stats' peak memory is asked of each system in its own way.
+if(EMSCRIPTEN)
+  target_sources(stickpuff_replay_lib PRIVATE ${STICKPUFF_REPLAY_DIR}/peak_memory_web.cpp)
+else()
+  target_sources(stickpuff_replay_lib PRIVATE ${STICKPUFF_REPLAY_DIR}/peak_memory_posix.cpp)
+endif()
 
 add_executable(stickpuff-replay ${STICKPUFF_REPLAY_DIR}/main.cpp)
 target_link_libraries(stickpuff-replay PRIVATE stickpuff_replay_lib)
@@ -23,5 +29,18 @@ target_link_libraries(stickpuff-soak-script PRIVATE stickpuff_replay_lib)
 target_include_directories(stickpuff-soak-script PRIVATE ${CMAKE_SOURCE_DIR}/tools)
 
 # Preloaded into the real game by scripts/measure-pacing.sh to time each presented frame.
-add_library(stickpuff_present_probe MODULE ${CMAKE_SOURCE_DIR}/tools/pacing/present_probe.cpp)
-target_link_libraries(stickpuff_present_probe PRIVATE ${CMAKE_DL_LIBS})
+if(NOT EMSCRIPTEN)  # a page has no process to preload into
+  add_library(stickpuff_present_probe MODULE ${CMAKE_SOURCE_DIR}/tools/pacing/present_probe.cpp)
+  target_link_libraries(stickpuff_present_probe PRIVATE ${CMAKE_DL_LIBS})
+endif()
+
+# Times composing a frame without the benchmark library, so that the web
+# build's node copy can be compared with the native one (scripts/measure-web.sh).
+add_executable(stickpuff-compose-time ${CMAKE_SOURCE_DIR}/tools/compose_time/compose_time.cpp)
+target_link_libraries(stickpuff-compose-time PRIVATE stickpuff_lib)
+target_include_directories(stickpuff-compose-time PRIVATE ${CMAKE_SOURCE_DIR}/tools)
+
+# Every heads-up text's mask as a digest: the web build's cut-down font must
+# match the whole one (scripts/test-web.sh).
+add_executable(stickpuff-hud-text ${CMAKE_SOURCE_DIR}/tools/hud_text/hud_text.cpp)
+target_link_libraries(stickpuff-hud-text PRIVATE stickpuff_lib)

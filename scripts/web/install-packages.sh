@@ -3,7 +3,8 @@
 # tests need: Debian's emscripten (which ships its system libraries prebuilt,
 # so nothing is downloaded on first use), CMake, the tools that fetch and
 # unpack Debian's source packages of SDL2 and friends, headless Chromium and
-# the websocket module that drives it, gzip for size figures, and the host
+# the websocket module that drives it, gzip for size figures, fontTools (which
+# cuts the page's font down to the glyphs the game draws), and the host
 # compiler that builds the generator tools a cross build imports.
 # emscripten depends on nodejs (>= 12): a node the machine already has from
 # elsewhere satisfies that, and scripts/web/env.sh makes such a node find
@@ -13,7 +14,7 @@ set -euo pipefail
 packages=(
   emscripten cmake make build-essential
   dpkg-dev xz-utils debian-archive-keyring
-  chromium python3 python3-websocket
+  chromium python3 python3-websocket python3-fonttools
   gzip
 )
 exec "$(dirname "$0")/../lib/apt-install.sh" "${packages[@]}"

@@ -49,7 +49,7 @@ void TMessageLoop::Run() {
       SDL_Delay(wait);
       continue;
     }
-    Guarded([&] { timer.Check(); });
+    TickIfDue();
   }
 }
 

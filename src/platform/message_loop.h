@@ -24,6 +24,18 @@ class TMessageLoop {
   // Runs until the form asks to close.
   void Run();
 
+  // One window message, handled as Run handles it. A loop that does not own
+  // the wait (the web page's) passes its messages here.
+  void Handle(const SDL_Event& event);
+  // The frame timer's check, guarded: one tick if one is due. Run calls it
+  // whenever no message waits; the web page's loop on every frame callback.
+  void TickIfDue() {
+    Guarded([&] { form_.DXTimer1.Check(); });
+  }
+  // The application came to the front (true) or left it: the timer, the input
+  // and the sound follow.
+  void SetActive(bool active);
+
   // Runs `handler`, showing any error it raises instead of letting it end the program.
   template <class F>
   void Guarded(F&& handler) {
@@ -37,9 +49,7 @@ class TMessageLoop {
  private:
   // The standard error box: the message goes to standard error and to a box over the window.
   void ShowError(const std::string& message);
-  void Handle(const SDL_Event& event);
   void HandleWindowEvent(const SDL_WindowEvent& event);
-  void SetActive(bool active);
 
   app::TForm1& form_;
   TSDLWindow& window_;

@@ -1,7 +1,5 @@
 #include "replay_cli.h"
 
-#include <sys/resource.h>
-
 #include <charconv>
 #include <chrono>
 #include <exception>
@@ -11,6 +9,7 @@
 
 #include "app/version.h"
 #include "engine/sprite.h"
+#include "peak_memory.h"
 #include "platform/ttf_font.h"
 #include "png_frames.h"
 #include "replay/replay_script.h"
@@ -61,12 +60,6 @@ std::set<uint64_t> ParseFrameList(std::string_view list) {
     list.remove_prefix(comma + 1);
   }
   return frames;
-}
-
-uint64_t PeakResidentKiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<uint64_t>(usage.ru_maxrss);  // KiB on Linux
 }
 
 }  // namespace
