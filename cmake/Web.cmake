@@ -12,8 +12,8 @@ set(STICKPUFF_WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/web)
 # The page's game: its own main and loop; everything else is the library.
 add_executable(stickpuff ${STICKPUFF_WEB_SOURCE}/web_main.cpp
                          ${STICKPUFF_WEB_SOURCE}/web_application.cpp)
-# The replay tool's trace line lets the browser test read the game's state.
-target_link_libraries(stickpuff PRIVATE stickpuff_lib stickpuff_replay_lib)
+# The trace line (in the library) lets the browser test read the game's state.
+target_link_libraries(stickpuff PRIVATE stickpuff_lib)
 set_target_properties(stickpuff PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${STICKPUFF_WEB_PAGE_DIR})
 target_link_options(stickpuff PRIVATE
   -sENVIRONMENT=web
