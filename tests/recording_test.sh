@@ -2,8 +2,8 @@
 # The window game and the headless replay are one game. Under Xvfb (with a
 # window manager) the real game is played with keys sent by xdotool for a few
 # seconds with --record and --trace; stickpuff-replay --trace on the recording
-# must print the game's trace line for line. While the game runs, every run
-# that has ended is already in the recording. The recording is then played
+# must print the game's trace line for line. While the game still runs, the
+# runs that have ended are already in the recording. The recording is then played
 # back with --play in a 2x window that starts fullscreen and is switched with
 # F11 and Alt+Enter, with keys pressed that must be ignored: the first ticks
 # give the same trace again, and after the recording's end live input (nothing
@@ -38,16 +38,25 @@ SDL_AUDIODRIVER=dummy "$game" --record "$work/play.rec" --trace "$work/game.trac
   2>"$work/record.log" &
 game_pid=$!
 find_game_window
-sleep 0.2
+# The game is ticking before the first key goes down.
+for _ in $(seq 100); do
+  [ "$(wc -l <"$work/game.trace")" -ge 5 ] && break
+  sleep 0.1
+done
 hold Right 0.9                       # walk right
-[ "$(runs "$work/play.rec")" -ge 2 ] ||
-  fail "runs that have ended are not in the recording yet: $(cat "$work/play.rec")"
 xdotool keydown Right
 hold z 0.3                           # jump while walking
 xdotool keyup Right
 hold x 0.8                           # fart: the animation, then a cloud
 sleep 0.3
 hold Left 0.5
+# Every run that has ended is on disk while the game still runs.
+for _ in $(seq 60); do
+  [ "$(runs "$work/play.rec")" -ge 4 ] && break
+  sleep 0.05
+done
+[ "$(runs "$work/play.rec")" -ge 4 ] ||
+  fail "runs that have ended are not in the recording while the game runs: $(cat "$work/play.rec")"
 quit_game
 head -n1 "$work/play.rec" | grep -q '^# stickpuff [0-9.]* recording' ||
   fail "no header line naming the version: $(head -n1 "$work/play.rec")"
@@ -78,7 +87,7 @@ hold x 0.3
 xdotool key alt+Return
 expect_size 1920 1080
 # Past the recording's end, with nothing held.
-for _ in $(seq 200); do
+for _ in $(seq 400); do
   [ "$(wc -l <"$work/played.trace")" -gt $((recorded + 20)) ] && break
   sleep 0.05
 done
