@@ -8,6 +8,10 @@ if(TARGET stickpuff_replay_lib)
   add_dependencies(stickpuff_tests stickpuff-replay)
 
   # 50,000 random frames; in the sanitizer build this is the run under ASan + UBSan.
+  # (A Windows build compares its soak trace with the Linux build's instead.)
+  if(WIN32)
+    return()
+  endif()
   set(soak_memory_check)
   if(STICKPUFF_SANITIZE)
     set(soak_memory_check --no-memory-check)

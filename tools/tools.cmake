@@ -3,6 +3,7 @@
 
 set(STICKPUFF_REPLAY_DIR ${CMAKE_SOURCE_DIR}/tools/replay)
 add_library(stickpuff_replay_lib STATIC
+  ${STICKPUFF_REPLAY_DIR}/big_unsigned.cpp
   ${STICKPUFF_REPLAY_DIR}/number_text.cpp
   ${STICKPUFF_REPLAY_DIR}/png_frames.cpp
   ${CMAKE_SOURCE_DIR}/tools/common/png_encoder.cpp
@@ -20,6 +21,9 @@ add_executable(stickpuff-soak-script ${STICKPUFF_REPLAY_DIR}/soak_script.cpp)
 target_link_libraries(stickpuff-soak-script PRIVATE stickpuff_replay_lib)
 target_include_directories(stickpuff-soak-script PRIVATE ${CMAKE_SOURCE_DIR}/tools)
 
-# Preloaded into the real game by scripts/measure-pacing.sh to time each presented frame.
-add_library(stickpuff_present_probe MODULE ${CMAKE_SOURCE_DIR}/tools/pacing/present_probe.cpp)
-target_link_libraries(stickpuff_present_probe PRIVATE ${CMAKE_DL_LIBS})
+# Preloaded into the real game by scripts/measure-pacing.sh to time each
+# presented frame (LD_PRELOAD: Linux only).
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  add_library(stickpuff_present_probe MODULE ${CMAKE_SOURCE_DIR}/tools/pacing/present_probe.cpp)
+  target_link_libraries(stickpuff_present_probe PRIVATE ${CMAKE_DL_LIBS})
+endif()

@@ -2,11 +2,11 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 #include <exception>
 #include <string>
 
 #include "app/form1.h"
+#include "platform/error_report.h"
 #include "platform/message_loop.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_clock.h"
@@ -28,14 +28,13 @@ bool ShowsNothing(const char* video_driver) {
 
 int RunApplication() {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "stickpuff: cannot open a display: %s\n", SDL_GetError());
+    ReportError(std::string("cannot open a display: ") + SDL_GetError());
     return 1;
   }
   if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
     // Without a display SDL falls back to a driver whose windows nobody sees;
     // a game that runs invisibly would be worse than saying so.
-    std::fprintf(stderr,
-                 "stickpuff: cannot open a display: no X11 or Wayland display is available\n");
+    ReportError("cannot open a display: no X11 or Wayland display is available");
     SDL_Quit();
     return 1;
   }
@@ -62,7 +61,7 @@ int RunApplication() {
     loop.Guarded([&] { form.Show([&] { window.Show(); }); });
     loop.Run();
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "stickpuff: %s\n", error.what());
+    ReportError(error.what());
     status = 1;
   }
   SDL_Quit();

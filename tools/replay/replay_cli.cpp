@@ -1,7 +1,5 @@
 #include "replay_cli.h"
 
-#include <sys/resource.h>
-
 #include <charconv>
 #include <chrono>
 #include <exception>
@@ -10,6 +8,7 @@
 #include <string_view>
 
 #include "engine/sprite.h"
+#include "platform/process_memory.h"
 #include "platform/ttf_font.h"
 #include "png_frames.h"
 #include "replay_game.h"
@@ -56,12 +55,6 @@ std::set<uint64_t> ParseFrameList(std::string_view list) {
     list.remove_prefix(comma + 1);
   }
   return frames;
-}
-
-uint64_t PeakResidentKiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<uint64_t>(usage.ru_maxrss);  // KiB on Linux
 }
 
 }  // namespace
@@ -170,7 +163,7 @@ int RunReplay(const TReplayOptions& options, std::istream& in, std::ostream& out
             }
           }
         }
-        if (frame == total / 2) peak_half = PeakResidentKiB();
+        if (frame == total / 2) peak_half = platform::PeakResidentKiB();
       }
     }
     out.flush();
@@ -178,8 +171,8 @@ int RunReplay(const TReplayOptions& options, std::istream& in, std::ostream& out
       const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
       err << "stats: frames=" << game.FramesRun() << " seconds=" << seconds.count()
           << " sprites_max=" << most_sprites << " sprites_end=" << engine.MoveList().size()
-          << " peak_rss_kib_half=" << peak_half << " peak_rss_kib_end=" << PeakResidentKiB()
-          << '\n';
+          << " peak_rss_kib_half=" << peak_half
+          << " peak_rss_kib_end=" << platform::PeakResidentKiB() << '\n';
     }
   }
   if (!out) {
