@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds stickpuff and runs every test: the plain build, then the same suite
-# under AddressSanitizer + UndefinedBehaviorSanitizer, then a short fuzzing pass.
+# under AddressSanitizer + UndefinedBehaviorSanitizer, the Linux packages, the
+# Windows build under Wine, then a short fuzzing pass.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -27,6 +28,10 @@ mapfile -t packages < <("$root/scripts/package.sh")
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 "${sudo_cmd[@]}" "$root/tests/package_test.sh" "$root/build/package" "${packages[0]}"
+
+# The release build above is the Linux side of the Windows build's identity test.
+echo "== Windows: cross build, tests under Wine, zip =="
+"$root/scripts/build-windows.sh" --native "$root/build/test" -- -DSTICKPUFF_WERROR=ON
 
 if [ -x "$root/scripts/fuzz.sh" ]; then
   echo "== fuzzing (brief) =="
