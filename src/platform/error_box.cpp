@@ -1,5 +1,6 @@
 #include "platform/error_box.h"
 
+#include <cstdio>
 #include <string_view>
 
 namespace stickpuff::platform {
@@ -10,7 +11,10 @@ void ShowErrorBox(const std::string& message, SDL_Window* parent) {
       (std::string_view(driver) == "dummy" || std::string_view(driver) == "offscreen")) {
     return;
   }
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "stickpuff", message.c_str(), parent);
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "stickpuff", message.c_str(), parent) != 0) {
+    // The message itself has gone to standard error already.
+    std::fprintf(stderr, "stickpuff: cannot show the error box: %s\n", SDL_GetError());
+  }
 }
 
 }  // namespace stickpuff::platform

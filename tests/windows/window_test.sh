@@ -85,6 +85,9 @@ xwd -silent -id "$wid" >"$work/walked.xwd"
 read -r walked changed <<<"$(pixels shift "$work/still-2.xwd" "$work/walked.xwd")"
 ((walked > 50)) || fail "holding Right for 1 s moved the player ${walked} px (${changed} pixels changed)"
 
+# Closing takes about 2 s here, against well under 1 s on Linux: with no window
+# manager on Xvfb, Wine waits that long for one to withdraw the window as it
+# is destroyed. So 5 s are allowed.
 xdotool key Escape
 escaped=$(date +%s%N)
 status=""

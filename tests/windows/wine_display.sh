@@ -40,6 +40,10 @@ start_wine_session() {
     cp "$reg" "$session_prefix/"
   done
   export WINEPREFIX=$session_prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winealsa.drv="
+  # The session's server and services start here, as on a Windows machine
+  # where they run before any program does, with no test's output pipe.
+  "$wineserver" -p10 </dev/null >/dev/null 2>&1
+  "$wine" wineboot </dev/null >/dev/null 2>&1 || { echo "FAIL: Wine did not start" >&2; return 1; }
 }
 
 stop_all() {
