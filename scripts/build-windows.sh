@@ -97,7 +97,8 @@ zip=$root/dist/$(basename "${zip_files[0]}")
 cp "${zip_files[0]}" "$zip"
 
 # What a player unpacks: the two stripped programs must pass the same checks
-# as the built ones, and every licence be there.
+# as the built ones, the replay tool trace as the Linux one does, and every
+# licence be there.
 unpacked=$build/cpack/unpacked
 rm -rf "$unpacked"
 mkdir -p "$unpacked"
@@ -112,6 +113,11 @@ for file in README.txt licenses/stickpuff.txt licenses/DejaVuSans.txt licenses/S
   licenses/mingw-w64-runtime-copyright.txt licenses/gcc-runtime-copyright.txt; do
   [ -s "$top/$file" ] || die "checking the zip ($file is missing)"
 done
+example=$'40 -\n70 R\n1 F\n40 -\n30 R\n12 RJ\n'
+linux_trace=$("$native/stickpuff-replay" --trace <<<"$example")
+zipped_trace=$("$root/scripts/windows/with-wine.sh" /usr/lib/wine/wine64 \
+  "$top/stickpuff-replay.exe" --trace <<<"$example") || die "running the zip's stickpuff-replay.exe"
+[ "$zipped_trace" = "$linux_trace" ] || die "checking the zip (its stickpuff-replay.exe traces otherwise)"
 echo "$(basename "$zip"): $(stat -c %s "$zip") bytes"
 (cd "$top" && find . -type f -printf '  %P  %s bytes\n' | sort)
 echo "== windows: done in $((SECONDS - started)) s =="
