@@ -9,24 +9,19 @@
 #   scripts/soak.sh --frames 50000 --seed 6 --replay EXE --generator EXE
 # The script's two long walks take some 12,000 frames, so runs shorter than
 # about 20,000 frames fail the check that the player strayed far and long.
-# --no-memory-check skips the growth check: under AddressSanitizer the
-# allocator holds freed memory in quarantine, so the resident size says
-# nothing about leaks there (LeakSanitizer checks them instead).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 frames=1000000
 seed=1
 replay=
 generator=
-memory_check=1
 while (($#)); do
   case $1 in
     --frames) frames=$2; shift 2 ;;
     --seed) seed=$2; shift 2 ;;
     --replay) replay=$2; shift 2 ;;
     --generator) generator=$2; shift 2 ;;
-    --no-memory-check) memory_check=0; shift ;;
-    *) echo "usage: $0 [--frames N] [--seed S] [--replay EXE --generator EXE] [--no-memory-check]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--frames N] [--seed S] [--replay EXE --generator EXE]" >&2; exit 2 ;;
   esac
 done
 if [ -z "$replay" ]; then
@@ -100,7 +95,7 @@ if ((sprites > max_sprites)); then
   echo "soak FAILED: $sprites sprites alive at once (at most $max_sprites): clouds are not freed" >&2
   exit 1
 fi
-if ((memory_check && end - half > max_growth_kib)); then
+if ((end - half > max_growth_kib)); then
   echo "soak FAILED: peak memory grew from $half KiB to $end KiB in the second half" >&2
   exit 1
 fi

@@ -1,5 +1,8 @@
+#include <string>
+#include <vector>
+
 #include "platform/application.h"
 
-int main() {
-  return stickpuff::platform::RunApplication();
+int main(int argc, char** argv) {
+  return stickpuff::platform::RunApplication(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -1,6 +1,7 @@
 // The SDL message loop on SDL's dummy video driver: errors raised in a tick are
-// reported and the loop goes on, Escape with a modifier closes, and losing the
-// focus pauses the ticks.
+// reported and the loop goes on, Escape with a modifier closes, losing the
+// focus pauses the ticks, the fullscreen keys are told apart, and a resize
+// reaches the drawing surface only when the surface follows the window.
 
 #include "platform/message_loop.h"
 
@@ -119,6 +120,67 @@ TEST_F(MessageLoopTest, LosingTheFocusPausesTheTicksUntilItComesBack) {
   loop_->Run();
   EXPECT_EQ(ticks, 2);
   EXPECT_GE(second_at - first_at, 200u) << "no tick while another application is active";
+}
+
+// Resizes the window to 800 x 600 and runs the loop until one tick has run.
+void ResizeAndTick(TSDLWindow& window, app::TForm1& form, TMessageLoop& loop) {
+  SDL_SetWindowSize(window.Handle(), 800, 600);
+  SDL_Event resized{};
+  resized.type = SDL_WINDOWEVENT;
+  resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  resized.window.windowID = window.Id();
+  resized.window.data1 = 800;
+  resized.window.data2 = 600;
+  Push(resized);
+  form.DXTimer1.OnTimer = [&](uint32_t lag) {
+    form.DXTimer1Timer(lag);
+    Push(ShiftEscape());
+  };
+  loop.Run();
+}
+
+TEST_F(MessageLoopTest, WithoutAScaleTheSurfaceFollowsTheResizedWindow) {
+  ResizeAndTick(*window_, *form_, *loop_);
+  EXPECT_EQ(form_->DXDraw1.Surface().Width(), 800);
+  EXPECT_EQ(form_->DXDraw1.Surface().Height(), 600);
+}
+
+TEST_F(MessageLoopTest, WithAScaleTheSurfaceKeepsItsSizeWhenTheWindowIsResized) {
+  window_->SetKeepsFrameSize(true);
+  ResizeAndTick(*window_, *form_, *loop_);
+  EXPECT_EQ(form_->DXDraw1.Surface().Width(), 632);
+  EXPECT_EQ(form_->DXDraw1.Surface().Height(), 453);
+}
+
+TEST(FullscreenKeys, F11AndAltEnterToggleAndNothingElseDoes) {
+  const struct {
+    const char* what;
+    SDL_Scancode key;
+    Uint16 mod;
+    Uint8 repeat;
+    bool toggles;
+  } cases[] = {
+      {"F11", SDL_SCANCODE_F11, KMOD_NONE, 0, true},
+      {"Shift+F11", SDL_SCANCODE_F11, KMOD_LSHIFT, 0, true},
+      {"Alt+Enter", SDL_SCANCODE_RETURN, KMOD_LALT, 0, true},
+      {"AltGr+Enter", SDL_SCANCODE_RETURN, KMOD_RALT, 0, true},
+      {"Alt+keypad Enter", SDL_SCANCODE_KP_ENTER, KMOD_LALT, 0, true},
+      {"F11 held down, repeating", SDL_SCANCODE_F11, KMOD_NONE, 1, false},
+      {"Enter alone is the fart key", SDL_SCANCODE_RETURN, KMOD_NONE, 0, false},
+      {"Ctrl+Enter", SDL_SCANCODE_RETURN, KMOD_LCTRL, 0, false},
+      {"Alt+X", SDL_SCANCODE_X, KMOD_LALT, 0, false},
+      {"F10", SDL_SCANCODE_F10, KMOD_NONE, 0, false},
+      {"Escape", SDL_SCANCODE_ESCAPE, KMOD_NONE, 0, false},
+  };
+  for (const auto& c : cases) {
+    SDL_KeyboardEvent key{};
+    key.type = SDL_KEYDOWN;
+    key.state = SDL_PRESSED;
+    key.repeat = c.repeat;
+    key.keysym.scancode = c.key;
+    key.keysym.mod = c.mod;
+    EXPECT_EQ(TogglesFullscreen(key), c.toggles) << c.what;
+  }
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // C++ library's shortest-number routine gives where it exists; here it does,
 // so it serves as the reference.
 
-#include "number_text.h"
+#include "replay/number_text.h"
 
 #include <gtest/gtest.h>
 

@@ -18,14 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "app/version.h"
 #include "engine/rounding.h"
-#include "platform/run_program.h"
 #include "platform/ttf_font.h"
 #include "png_frames.h"
+#include "replay/replay_script.h"
+#include "replay/trace_line.h"
 #include "replay_cli.h"
 #include "replay_game.h"
-#include "replay_script.h"
-#include "trace_line.h"
+#include "support/run_program.h"
 
 namespace stickpuff::replay {
 namespace {
@@ -427,9 +428,14 @@ TEST(ReplayProgram, HelpNamesEveryOption) {
   const fs::path work = FreshDirectory("help");
   const TProcessRun run = RunTool("", {"--help"}, work);
   EXPECT_EQ(run.Status, 0);
-  for (const char* option : {"--trace", "--png", "--at", "--every", "--stats", "L R J F"}) {
+  for (const char* option :
+       {"--trace", "--png", "--at", "--every", "--stats", "--version", "L R J F"}) {
     EXPECT_NE(run.Out.find(option), std::string::npos) << option;
   }
+  const TProcessRun version = RunTool("", "--version", work);
+  EXPECT_EQ(version.Status, 0);
+  EXPECT_EQ(version.Out, std::string("stickpuff-replay ") + app::kVersion + "\n");
+  EXPECT_EQ(version.Err, "");
   fs::remove_all(work);
 }
 

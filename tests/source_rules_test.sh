@@ -16,7 +16,7 @@ if grep -rnE '#include\s*[<"]SDL' src --include='*.cpp' --include='*.h' | grep -
   status=1
 fi
 # What differs by platform lives in a platform's own files that CMake picks
-# (src/platform/<platform>/, tests/platform/<platform>/), not in #ifs.
+# (src/platform/<platform>/, tests/support/<platform>/), not in #ifs.
 if grep -rnE '^\s*#\s*(if|ifdef|ifndef|elif).*\b(_WIN32|_WIN64|__MINGW32__|__MINGW64__|__CYGWIN__)\b' \
   src tools tests bench fuzz --include='*.cpp' --include='*.h'; then
   echo "FAIL: a platform test in the code; put it in a platform's own file" >&2

@@ -6,21 +6,46 @@ if(TARGET stickpuff_replay_lib)
   target_compile_definitions(stickpuff_tests PRIVATE
     STICKPUFF_REPLAY_EXE="$<TARGET_FILE:stickpuff-replay>")
   add_dependencies(stickpuff_tests stickpuff-replay)
+endif()
 
+# The tests below are shell scripts that run the programs themselves: a Linux
+# build's. A Windows build compares its soak, its traces and its window with
+# the Linux build's instead (cmake/Windows.cmake).
+if(WIN32)
+  return()
+endif()
+
+if(TARGET stickpuff_replay_lib)
   # 50,000 random frames; in the sanitizer build this is the run under ASan + UBSan.
-  # (A Windows build compares its soak trace with the Linux build's instead.)
-  if(WIN32)
-    return()
-  endif()
-  set(soak_memory_check)
-  if(STICKPUFF_SANITIZE)
-    set(soak_memory_check --no-memory-check)
-  endif()
   add_test(NAME replay_soak
     COMMAND ${CMAKE_SOURCE_DIR}/scripts/soak.sh
       --replay $<TARGET_FILE:stickpuff-replay>
       --generator $<TARGET_FILE:stickpuff-soak-script>
-      --frames 50000 --seed 6 ${soak_memory_check})
+      --frames 50000 --seed 6)
+  # Under AddressSanitizer, freed blocks wait in a quarantine of 256 MiB by
+  # default, which fills slowly over the run and would read as growth between
+  # its middle and its end; a small quarantine leaves the program's own memory
+  # to be measured. Other builds ignore the setting.
   set_tests_properties(replay_soak PROPERTIES TIMEOUT 900
-    ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy")
+    ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
+    ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::quarantine_size_mb=16")
+endif()
+
+# The game's command line and its views, recordings and traces, each against
+# the real game (the last two under an Xvfb server of their own) and the
+# replay tool.
+if(TARGET stickpuff_replay_lib)
+  set(STICKPUFF_LSAN "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp")
+  add_test(NAME CommandLineWithoutDisplay
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/command_line_test.sh
+      $<TARGET_FILE:stickpuff> $<TARGET_FILE:stickpuff-replay> ${PROJECT_VERSION})
+  add_test(NAME RecordTraceAndPlayUnderXvfb
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/recording_test.sh
+      $<TARGET_FILE:stickpuff> $<TARGET_FILE:stickpuff-replay>)
+  add_test(NAME ScaledAndFullscreenViewsUnderXvfb
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/view_test.sh
+      $<TARGET_FILE:stickpuff> $<TARGET_FILE:stickpuff-replay>)
+  set_tests_properties(CommandLineWithoutDisplay PROPERTIES TIMEOUT 60 ENVIRONMENT "${STICKPUFF_LSAN}")
+  set_tests_properties(RecordTraceAndPlayUnderXvfb ScaledAndFullscreenViewsUnderXvfb PROPERTIES
+    TIMEOUT 120 ENVIRONMENT "${STICKPUFF_LSAN}")
 endif()

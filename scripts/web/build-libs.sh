@@ -59,7 +59,9 @@ for p in libsdl2 freetype libsdl2-ttf libsdl2-image; do
 done
 
 # --- key -----------------------------------------------------------------------
-emcc_version=$(emcc --version 2>/dev/null | head -1) || die "emcc --version failed"
+# sed, not head: head leaves before emcc has written everything, and emcc then
+# fails on the broken pipe now and then, which pipefail makes this run's failure.
+emcc_version=$(emcc --version 2>/dev/null | sed -n 1p) || die "emcc --version failed"
 clang_version=$(emcc -v 2>&1 | grep -m1 'clang version' || true)
 key=$({
   awk '{ print $1, $2 }' <<<"$sources"

@@ -2,10 +2,14 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/form1.h"
+#include "app/version.h"
 #include "platform/error_report.h"
 #include "platform/message_loop.h"
 #include "platform/sdl_audio.h"
@@ -15,6 +19,7 @@
 #include "platform/sdl_window.h"
 #include "platform/ttf_font.h"
 #include "platform/window_icon.h"
+#include "replay/game_session.h"
 
 namespace stickpuff::platform {
 namespace {
@@ -24,46 +29,107 @@ bool ShowsNothing(const char* video_driver) {
   return name == "offscreen" || name == "dummy";
 }
 
+replay::TSessionFiles SessionFiles(const app::TGameOptions& options) {
+  replay::TSessionFiles files;
+  if (options.Record) files.Record = *options.Record;
+  if (options.Play) files.Play = *options.Play;
+  if (options.Trace) files.Trace = *options.Trace;
+  return files;
+}
+
+// The window and the loop, once SDL is up. Returns the exit status.
+int RunGame(const app::TGameOptions& options, replay::TGameSession& session) {
+  TSDLClock clock;
+  TTTFFontRasterizer font;
+  TSDLAudioDevice audio;
+  // The window exists before the form so that the form's display can present to it;
+  // it takes the form's stored caption and size below, before it is shown.
+  TSDLWindow window("Form1", 632, 453);
+  app::TPlatformServices services{
+      clock, window, font, session.Keyboard(), session.Joystick(), options.Mute ? nullptr : &audio};
+  app::TForm1 form(services);
+  session.Attach(form);
+  const int32_t scale = options.Scale > 0 ? options.Scale : 1;
+  SDL_SetWindowTitle(window.Handle(), form.Caption.c_str());
+  SetWindowIcon(window.Handle());
+  SDL_SetWindowSize(window.Handle(), form.ClientWidth * scale, form.ClientHeight * scale);
+  SDL_SetWindowPosition(window.Handle(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  window.SetKeepsFrameSize(options.Scale > 0);
+
+  TMessageLoop loop(form, window);
+  loop.Guarded([&] {
+    form.Show([&] {
+      window.Show();
+      if (options.Fullscreen) window.SetFullscreen(true);
+    });
+  });
+  loop.Run();
+  return app::ExitOk;
+}
+
 }  // namespace
 
-int RunApplication() {
+int RunApplication(const std::vector<std::string>& args) {
+  app::TGameOptions options;
+  try {
+    options = app::ParseGameOptions(args);
+  } catch (const app::EUsageError& error) {
+    ReportError(std::string(error.what()) + "\n" + app::UsageLine +
+                "(stickpuff --help lists every option)");
+    return app::ExitBadUsage;
+  }
+  if (options.Help) {
+    std::fputs(app::HelpText, stdout);
+    return app::ExitOk;
+  }
+  if (options.Version) {
+    std::printf("stickpuff %s\n", app::kVersion);
+    return app::ExitOk;
+  }
+
+  // The live devices read nothing until SDL is up; the session opens its
+  // files now, so a bad one is refused before any window opens.
+  TSDLKeyboard keyboard;
+  TSDLJoystick joystick;
+  std::optional<replay::TGameSession> session;
+  try {
+    session.emplace(SessionFiles(options), keyboard, joystick);
+  } catch (const replay::ESessionError& error) {
+    ReportError(error.what());
+    return app::ExitBadUsage;
+  }
+
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     ReportError(std::string("cannot open a display: ") + SDL_GetError());
-    return 1;
+    return app::ExitFailed;
   }
   if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
     // Without a display SDL falls back to a driver whose windows nobody sees;
     // a game that runs invisibly would be worse than saying so.
     ReportError("cannot open a display: no X11 or Wayland display is available");
     SDL_Quit();
-    return 1;
+    return app::ExitFailed;
   }
-  SDL_InitSubSystem(SDL_INIT_JOYSTICK);  // optional: without it the keyboard plays alone
-  SDL_InitSubSystem(SDL_INIT_AUDIO);     // optional: without it the game plays silently
-  int status = 0;
+  // Optional: without them the keyboard plays alone, or every pad is read raw.
+  SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  // Optional: without it the game plays silently. Muted, it is never started.
+  if (!options.Mute) SDL_InitSubSystem(SDL_INIT_AUDIO);
+  int status = app::ExitOk;
   try {
-    TSDLClock clock;
-    TTTFFontRasterizer font;
-    TSDLKeyboard keyboard;
-    TSDLJoystick joystick;
-    TSDLAudioDevice audio;
-    // The window exists before the form so that the form's display can present to it;
-    // it takes the form's stored caption and size below, before it is shown.
-    TSDLWindow window("Form1", 632, 453);
-    app::TPlatformServices services{clock, window, font, keyboard, joystick, &audio};
-    app::TForm1 form(services);
-    SDL_SetWindowTitle(window.Handle(), form.Caption.c_str());
-    SetWindowIcon(window.Handle());
-    SDL_SetWindowSize(window.Handle(), form.ClientWidth, form.ClientHeight);
-    SDL_SetWindowPosition(window.Handle(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-
-    TMessageLoop loop(form, window);
-    loop.Guarded([&] { form.Show([&] { window.Show(); }); });
-    loop.Run();
+    status = RunGame(options, *session);
   } catch (const std::exception& error) {
     ReportError(error.what());
-    status = 1;
+    status = app::ExitFailed;
   }
+  try {
+    session->Finish();
+  } catch (const std::exception& error) {
+    ReportError(error.what());
+    status = app::ExitFailed;
+  }
+  session.reset();
+  joystick.Close();
   SDL_Quit();
   return status;
 }

@@ -6,6 +6,19 @@
 #include "platform/sdl_keyboard.h"
 
 namespace stickpuff::platform {
+namespace {
+
+// How often a paused game looks for messages.
+constexpr uint32_t kPausedPollMs = 10;
+
+}  // namespace
+
+bool TogglesFullscreen(const SDL_KeyboardEvent& key) {
+  if (key.repeat != 0) return false;  // a held key toggles once
+  const SDL_Scancode code = key.keysym.scancode;
+  const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+  return code == SDL_SCANCODE_F11 || (enter && (key.keysym.mod & KMOD_ALT) != 0);
+}
 
 void TMessageLoop::ShowError(const std::string& message) {
   std::fprintf(stderr, "stickpuff: %s\n", message.c_str());
@@ -13,6 +26,12 @@ void TMessageLoop::ShowError(const std::string& message) {
 }
 
 void TMessageLoop::Run() {
+  // Waiting is plain sleeping between polls, never SDL_WaitEvent*: on X11, SDL
+  // wakes a waiting loop by sending its window a message over a second
+  // connection, and one sent as the window closes can reach the X server after
+  // the window is gone, which ends the process with an X error at quit (seen
+  // under a window manager, for a large window). A message therefore waits at
+  // most until the next tick is due, or kPausedPollMs while paused.
   SDL_Event event;
   while (!form_.CloseRequested()) {
     if (SDL_PollEvent(&event) != 0) {
@@ -21,18 +40,17 @@ void TMessageLoop::Run() {
     }
     engine::TDXTimer& timer = form_.DXTimer1;
     if (!timer.Running()) {
-      // Paused or stopped: nothing to do until a message comes.
-      if (SDL_WaitEvent(&event) != 0) Handle(event);
+      SDL_Delay(kPausedPollMs);  // paused or stopped: nothing to do until a message comes
       continue;
     }
     // Sleep until the tick is due instead of spinning; the check itself
     // still decides, so ticks stay 16 ms or more apart.
     const uint32_t wait = timer.MillisecondsUntilDue();
     if (wait > 0) {
-      if (SDL_WaitEventTimeout(&event, static_cast<int>(wait)) != 0) Handle(event);
+      SDL_Delay(wait);
       continue;
     }
-    Guarded([&] { timer.Check(); });
+    TickIfDue();
   }
 }
 
@@ -43,6 +61,7 @@ void TMessageLoop::Handle(const SDL_Event& event) {
       break;
     case SDL_KEYDOWN: {
       const Uint16 mods = event.key.keysym.mod;
+      if (TogglesFullscreen(event.key)) window_.ToggleFullscreen();
       const app::TShiftState shift{(mods & KMOD_SHIFT) != 0, (mods & KMOD_ALT) != 0,
                                    (mods & KMOD_CTRL) != 0};
       Guarded([&] { form_.FormKeyDown(VirtualKeyOf(event.key.keysym), shift); });
@@ -67,8 +86,19 @@ void TMessageLoop::HandleWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
       SetActive(false);
       break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      window_.RepaintAll();
+      break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      form_.DXDraw1.SetControlSize(event.data1, event.data2);
+      window_.RepaintAll();
+      if (window_.SurfaceFollowsClientArea()) {
+        // The size the window has now: an event left over from a switch to
+        // fullscreen and back must not resize the surface to the screen.
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window_.Handle(), &width, &height);
+        form_.DXDraw1.SetControlSize(width, height);
+      }
       break;
     default:
       break;

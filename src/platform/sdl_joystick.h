@@ -1,7 +1,11 @@
 #pragma once
-// The first joystick on SDL. It is looked for again whenever none is open, so
-// one plugged in after start is used without a restart; one pulled out reads
-// as no joystick from the next update on, leaving nothing held.
+// The first joystick on SDL. A game pad SDL knows (it has a game-controller
+// mapping for it) is read by its named controls: the d-pad and the left stick
+// walk, A (south) is button 1 and jumps, B (east) is button 2 and farts. Any
+// other joystick is read raw: its first two axes, its first hat, its buttons
+// by number. It is looked for again whenever none is open, so one plugged in
+// after start is used without a restart; one pulled out reads as no joystick
+// from the next update on, leaving nothing held.
 
 #include <SDL.h>
 
@@ -14,16 +18,28 @@ namespace stickpuff::platform {
 class TSDLJoystick final : public engine::IJoystickSource {
  public:
   TSDLJoystick() = default;
-  ~TSDLJoystick() override;
+  ~TSDLJoystick() override { Close(); }
   TSDLJoystick(const TSDLJoystick&) = delete;
   TSDLJoystick& operator=(const TSDLJoystick&) = delete;
 
   // Called once per frame by the input component. Needs SDL's joystick
-  // subsystem; without it there is never a joystick.
+  // subsystem (without it there is never a joystick) and its game-controller
+  // subsystem for pads to be read by name (without it every pad is raw).
   engine::TJoystickReading Read() override;
 
+  // Whether the open joystick is read through a game-controller mapping.
+  bool ReadsAsGameController() const { return controller_ != nullptr; }
+
+  // Lets the joystick go; must happen before SDL shuts down. The next Read looks again.
+  void Close();
+
  private:
+  void Open(int device_index);
+  engine::TJoystickReading ReadController() const;
+  engine::TJoystickReading ReadRaw() const;
+
   SDL_Joystick* joystick_ = nullptr;
+  SDL_GameController* controller_ = nullptr;  // owns joystick_ when set
 };
 
 // An SDL axis position (-32768 .. 32767) on the input component's scale

@@ -12,16 +12,9 @@
 namespace {
 
 using TUpdateWindowSurface = int (*)(void*);
+using TUpdateWindowSurfaceRects = int (*)(void*, const void*, int);
 
-TUpdateWindowSurface RealUpdate() {
-  static const auto real =
-      reinterpret_cast<TUpdateWindowSurface>(dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface"));
-  return real;
-}
-
-}  // namespace
-
-extern "C" int SDL_UpdateWindowSurface(void* window) {
+void NotePresent() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   char line[64];
@@ -32,6 +25,21 @@ extern "C" int SDL_UpdateWindowSurface(void* window) {
     const ssize_t written = write(STDERR_FILENO, line, static_cast<size_t>(length));
     (void)written;
   }
-  const TUpdateWindowSurface real = RealUpdate();
+}
+
+}  // namespace
+
+// The window shows a whole frame through one of these two.
+extern "C" int SDL_UpdateWindowSurface(void* window) {
+  NotePresent();
+  static const auto real =
+      reinterpret_cast<TUpdateWindowSurface>(dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface"));
   return real != nullptr ? real(window) : -1;
+}
+
+extern "C" int SDL_UpdateWindowSurfaceRects(void* window, const void* rects, int count) {
+  NotePresent();
+  static const auto real =
+      reinterpret_cast<TUpdateWindowSurfaceRects>(dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects"));
+  return real != nullptr ? real(window, rects, count) : -1;
 }

@@ -7,23 +7,27 @@
 #include <ostream>
 #include <string_view>
 
+#include "app/version.h"
 #include "engine/sprite.h"
-#include "platform/process_memory.h"
+#include "peak_memory.h"
 #include "platform/ttf_font.h"
 #include "png_frames.h"
+#include "replay/replay_script.h"
+#include "replay/trace_line.h"
 #include "replay_game.h"
-#include "replay_script.h"
-#include "trace_line.h"
 
 namespace stickpuff::replay {
 
 const char* const HelpText =
     "usage: stickpuff-replay [--trace] [--png DIR (--at LIST | --every K)] [--stats] < script\n"
+    "       stickpuff-replay --help | --version\n"
     "Plays the game headless, one tick per frame on a clock that advances 16 ms a tick.\n"
     "The script on standard input has one entry a line, '<frames> <inputs>': frames a\n"
     "positive whole number, inputs '-' (nothing held) or letters from L R J F (left, right,\n"
     "jump, fart) in any order. '#' starts a comment; blank lines are skipped. A line that\n"
     "cannot be read is reported with its number and nothing runs (exit status 2).\n"
+    "A recording made by 'stickpuff --record FILE' is such a script: with --trace it\n"
+    "prints, line for line, what 'stickpuff --trace' wrote while it was recorded.\n"
     "  --trace      after each frame print: frame=N X= Y= VY= air= face= ff= fp= fart= col=\n"
     "               px= shift= snd=(waves started, comma-separated, or -) clouds=K, then\n"
     "               ' x,y,heading,life' for each cloud in the sprite engine's move list\n"
@@ -32,6 +36,7 @@ const char* const HelpText =
     "  --every K    ... for every K-th frame: K, 2K, 3K, ...\n"
     "  --stats      print frames, run time, most sprites alive and peak memory to stderr\n"
     "  --help       print this text\n"
+    "  --version    print the version\n"
     "Reads no file but standard input and writes none except under --png.\n"
     "Exit status: 0 done, 1 a frame failed or a PNG could not be written, 2 bad input.\n";
 
@@ -70,6 +75,8 @@ TReplayOptions ParseOptions(const std::vector<std::string>& args) {
     };
     if (arg == "--help" || arg == "-h") {
       options.Help = true;
+    } else if (arg == "--version") {
+      options.Version = true;
     } else if (arg == "--trace") {
       options.Trace = true;
     } else if (arg == "--stats") {
@@ -87,7 +94,7 @@ TReplayOptions ParseOptions(const std::vector<std::string>& args) {
       throw EUsageError("unknown option '" + arg + "'");
     }
   }
-  if (options.Help) return options;
+  if (options.Help || options.Version) return options;
   if ((have_at || options.PngEvery != 0) && !options.PngDir) {
     throw EUsageError("--at and --every need --png DIR");
   }
@@ -163,7 +170,7 @@ int RunReplay(const TReplayOptions& options, std::istream& in, std::ostream& out
             }
           }
         }
-        if (frame == total / 2) peak_half = platform::PeakResidentKiB();
+        if (frame == total / 2) peak_half = PeakResidentKiB();
       }
     }
     out.flush();
@@ -171,8 +178,8 @@ int RunReplay(const TReplayOptions& options, std::istream& in, std::ostream& out
       const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
       err << "stats: frames=" << game.FramesRun() << " seconds=" << seconds.count()
           << " sprites_max=" << most_sprites << " sprites_end=" << engine.MoveList().size()
-          << " peak_rss_kib_half=" << peak_half
-          << " peak_rss_kib_end=" << platform::PeakResidentKiB() << '\n';
+          << " peak_rss_kib_half=" << peak_half << " peak_rss_kib_end=" << PeakResidentKiB()
+          << '\n';
     }
   }
   if (!out) {
@@ -193,6 +200,10 @@ int ReplayMain(const std::vector<std::string>& args, std::istream& in, std::ostr
   }
   if (options.Help) {
     out << HelpText;
+    return ExitOk;
+  }
+  if (options.Version) {
+    out << "stickpuff-replay " << app::kVersion << '\n';
     return ExitOk;
   }
   try {

@@ -20,6 +20,7 @@ inline constexpr int ExitBadInput = 2;  // a bad command line or script line; no
 
 struct TReplayOptions {
   bool Help = false;
+  bool Version = false;
   bool Trace = false;
   bool Stats = false;
   std::optional<std::filesystem::path> PngDir;

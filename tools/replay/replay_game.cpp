@@ -9,21 +9,6 @@
 
 namespace stickpuff::replay {
 
-bool TScriptedKeyboard::KeyDown(uint32_t virtual_key) {
-  switch (virtual_key) {
-    case KeyLeft:
-      return held_.Left;
-    case KeyRight:
-      return held_.Right;
-    case KeyJump:
-      return held_.Jump;
-    case KeyFart:
-      return held_.Fart;
-    default:
-      return false;
-  }
-}
-
 TReplayGame::TReplayGame(engine::IFontRasterizer& font) {
   world::ResetWorld();
   player::ResetPlayerState();
@@ -31,30 +16,23 @@ TReplayGame::TReplayGame(engine::IFontRasterizer& font) {
   services_ = std::make_unique<app::TPlatformServices>(
       app::TPlatformServices{clock_, presenter_, font, keyboard_, joystick_, &no_sound_});
   form_ = std::make_unique<app::TForm1>(*services_);
-  form_->DXWaveList1.OnStart = [this](const engine::TWaveCollectionItem& wave) {
-    sounds_.push_back(wave.Name);
-  };
-  // Counts the ticks without changing what a tick does.
-  form_->DXTimer1.OnTimer = [this, tick = form_->DXTimer1.OnTimer](uint32_t lag) {
-    ++ticks_;
-    tick(lag);
-  };
+  tap_ = std::make_unique<TTickTap>(*form_);  // counts the ticks and hears the waves
   form_->Show();
 }
 
 // The form goes first: its display finalises while the back ends still exist.
 TReplayGame::~TReplayGame() {
   form_.reset();
+  tap_.reset();
 }
 
 void TReplayGame::Frame() {
-  sounds_.clear();
   presenter_.Forget();
   clock_.Advance(FrameMilliseconds);
   ++frames_run_;
-  const uint64_t ticks_before = ticks_;
+  const uint64_t ticks_before = tap_->Ticks();
   form_->DXTimer1.Check();
-  if (ticks_ != ticks_before + 1) {
+  if (tap_->Ticks() != ticks_before + 1) {
     throw std::logic_error("frame " + std::to_string(frames_run_) +
                            ": the frame timer did not tick exactly once");
   }

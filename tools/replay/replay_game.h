@@ -15,24 +15,11 @@
 #include "engine/dx_sound.h"
 #include "engine/platform_interfaces.h"
 #include "engine/surface.h"
-#include "replay_script.h"
+#include "replay/replay_script.h"
+#include "replay/scripted_input.h"
+#include "replay/tick_tap.h"
 
 namespace stickpuff::replay {
-
-// Held keys for the script's inputs, as the keyboard binding table knows them.
-class TScriptedKeyboard final : public engine::IKeyboardSource {
- public:
-  static constexpr uint32_t KeyLeft = 0x25;   // Left arrow
-  static constexpr uint32_t KeyRight = 0x27;  // Right arrow
-  static constexpr uint32_t KeyJump = 0x5A;   // Z
-  static constexpr uint32_t KeyFart = 0x58;   // X
-
-  void Hold(const TInputs& inputs) { held_ = inputs; }
-  bool KeyDown(uint32_t virtual_key) override;
-
- private:
-  TInputs held_;
-};
 
 // Keeps the frame the game presents, so it can be written out as it was shown.
 class TCapturingPresenter final : public engine::IPresenter {
@@ -67,7 +54,7 @@ class TReplayGame {
   uint64_t FramesRun() const { return frames_run_; }
 
   // The names of the waves started during the last frame, in the order started.
-  const std::vector<std::string>& SoundsOfFrame() const { return sounds_; }
+  const std::vector<std::string>& SoundsOfFrame() const { return tap_->SoundsOfTick(); }
   // The surface presented by the last frame, or null when it presented none.
   const engine::TSurface* PresentedFrame() const { return presenter_.Presented(); }
 
@@ -81,9 +68,8 @@ class TReplayGame {
   engine::TNoAudioDevice no_sound_;  // waves still start (and are traced); nothing plays
   std::unique_ptr<app::TPlatformServices> services_;
   std::unique_ptr<app::TForm1> form_;
-  std::vector<std::string> sounds_;
+  std::unique_ptr<TTickTap> tap_;
   uint64_t frames_run_ = 0;
-  uint64_t ticks_ = 0;
 };
 
 }  // namespace stickpuff::replay

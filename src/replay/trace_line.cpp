@@ -1,4 +1,4 @@
-#include "trace_line.h"
+#include "replay/trace_line.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,9 +6,9 @@
 
 #include "app/form1.h"
 #include "clouds/farts.h"
-#include "number_text.h"
 #include "player/player.h"
 #include "player/player_state.h"
+#include "replay/number_text.h"
 #include "world/level.h"
 
 namespace stickpuff::replay {

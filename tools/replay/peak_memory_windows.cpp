@@ -1,5 +1,3 @@
-#include "platform/process_memory.h"
-
 // Version 2 of the process status API lives in kernel32 itself (Windows 7 and
 // later), so no psapi.dll import is needed.
 #define PSAPI_VERSION 2
@@ -7,8 +5,11 @@
 // windows.h first: psapi.h needs its types.
 #include <psapi.h>
 
-namespace stickpuff::platform {
+#include "peak_memory.h"
 
+namespace stickpuff::replay {
+
+// The peak working set: the most physical memory the process has held.
 uint64_t PeakResidentKiB() {
   PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof counters;
@@ -16,4 +17,4 @@ uint64_t PeakResidentKiB() {
   return static_cast<uint64_t>(counters.PeakWorkingSetSize) / 1024;
 }
 
-}  // namespace stickpuff::platform
+}  // namespace stickpuff::replay

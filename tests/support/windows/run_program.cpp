@@ -1,4 +1,4 @@
-#include "platform/run_program.h"
+#include "support/run_program.h"
 
 #include <windows.h>
 

@@ -1,6 +1,8 @@
-#include "replay_script.h"
+#include "replay/replay_script.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 namespace stickpuff::replay {
@@ -101,7 +103,7 @@ std::vector<TScriptEntry> ReadScript(std::istream& in) {
     TScriptEntry entry;
     if (ParseScriptLine(line, line_number, entry)) script.push_back(entry);
   }
-  if (in.bad()) throw std::runtime_error("cannot read the script from standard input");
+  if (in.bad()) throw std::runtime_error("cannot read the script");
   return script;
 }
 
@@ -114,6 +116,44 @@ uint64_t TotalFrames(const std::vector<TScriptEntry>& script) {
     total += entry.Frames;
   }
   return total;
+}
+
+std::string InputsText(const TInputs& inputs) {
+  std::string text;
+  if (inputs.Left) text += 'L';
+  if (inputs.Right) text += 'R';
+  if (inputs.Jump) text += 'J';
+  if (inputs.Fart) text += 'F';
+  return text.empty() ? "-" : text;
+}
+
+void TScriptWriter::Comment(std::string_view text) {
+  WriteAndFlush("# " + std::string(text) + "\n");
+}
+
+void TScriptWriter::Add(const TInputs& inputs) {
+  if (run_frames_ > 0 && !(inputs == run_inputs_)) Finish();
+  run_inputs_ = inputs;
+  ++run_frames_;
+  ++frames_added_;
+}
+
+void TScriptWriter::Finish() {
+  if (run_frames_ == 0) return;
+  const std::string line = std::to_string(run_frames_) + " " + InputsText(run_inputs_) + "\n";
+  run_frames_ = 0;
+  WriteAndFlush(line);
+}
+
+void TScriptWriter::WriteAndFlush(const std::string& text) {
+  errno = 0;
+  out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out_.flush();
+  if (!out_) {
+    const int error = errno;
+    throw std::runtime_error("cannot write " + name_ +
+                             (error != 0 ? ": " + std::string(std::strerror(error)) : ""));
+  }
 }
 
 }  // namespace stickpuff::replay

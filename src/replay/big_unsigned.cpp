@@ -1,4 +1,4 @@
-#include "big_unsigned.h"
+#include "replay/big_unsigned.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "number_text.h"
+#include "replay/number_text.h"
 
 #include <cmath>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "big_unsigned.h"
+#include "replay/big_unsigned.h"
 
 namespace stickpuff::replay {
 namespace {

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# build-web.sh: builds the game for the web from a fresh checkout and writes
+#   dist/web/         index.html, stickpuff.js, stickpuff.wasm, icon.png: the page,
+#                     nothing fetched from anywhere else (scripts/serve-web.sh serves it)
+#   dist/web-tools/   stickpuff-replay.js and .wasm: the replay tool for node,
+#                     `node dist/web-tools/stickpuff-replay.js --trace < script`
+#
+#   scripts/build-web.sh [--werror]
+#
+# It installs the Debian packages it needs, builds SDL2, FreeType, SDL2_ttf and
+# SDL2_image for WebAssembly once into a cache keyed by their versions
+# (scripts/web/build-libs.sh; ~/.cache/stickpuff or $STICKPUFF_CACHE), builds
+# the build-time generators for this machine (build/web-host-tools), then the
+# game with Debian's emscripten (build/web). --werror turns warnings into
+# errors, as the test command does; the build folder keeps that setting for
+# later runs without the option. STICKPUFF_JOBS (default 2) sets the jobs.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=${STICKPUFF_JOBS:-2}
+werror=()
+while (($#)); do
+  case $1 in
+    --werror) werror=(-DSTICKPUFF_WERROR=ON); shift ;;
+    *) echo "usage: $0 [--werror]" >&2; exit 2 ;;
+  esac
+done
+say() { echo "build-web: $*" >&2; }
+
+"$root/scripts/web/install-packages.sh"
+# shellcheck source=web/env.sh
+source "$root/scripts/web/env.sh"
+
+say "the libraries"
+prefix=$("$root/scripts/web/build-libs.sh" | tail -1)
+[ -f "$prefix/.complete" ] || { say "build-libs.sh gave no finished prefix ($prefix)"; exit 1; }
+
+say "the build-time generators, for this machine"
+host_tools=$root/build/web-host-tools
+cmake -S "$root/tools" -B "$host_tools" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$host_tools" -j"$jobs" >/dev/null
+
+say "the game and the replay tool, for WebAssembly"
+build=$root/build/web
+# The packages are named one by one: emscripten's sysroot holds an SDL2
+# package of its own, which means its SDL port that downloads from the internet.
+emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DSDL2_ttf_DIR="$prefix/lib/cmake/SDL2_ttf" \
+  -DSDL2_image_DIR="$prefix/lib/cmake/SDL2_image" \
+  -DSTICKPUFF_HOST_TOOLS="$host_tools/stickpuff-host-tools.cmake" \
+  -DSTICKPUFF_TESTS=OFF -DSTICKPUFF_BENCH=OFF "${werror[@]}" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$STICKPUFF_WEB_EMULATOR" >/dev/null
+cmake --build "$build" -j"$jobs" --target stickpuff stickpuff-replay stickpuff-compose-time stickpuff-hud-text
+
+# dist/ is filled beside and swapped in whole, so it never holds half a build.
+dist=$root/dist
+mkdir -p "$dist"
+staging=$(mktemp -d "$dist/.build-web.XXXXXX")
+trap 'rm -rf "$staging"' EXIT
+mkdir "$staging/web" "$staging/web-tools"
+cp "$build"/web/{index.html,stickpuff.js,stickpuff.wasm,icon.png} "$staging/web/"
+cp "$build"/stickpuff-replay.{js,wasm} "$staging/web-tools/"
+for part in web web-tools; do
+  rm -rf "$dist/$part.old"
+  [ ! -e "$dist/$part" ] || mv "$dist/$part" "$dist/$part.old"
+  mv "$staging/$part" "$dist/$part"
+  rm -rf "$dist/$part.old"
+done
+say "wrote $dist/web and $dist/web-tools"

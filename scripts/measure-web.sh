@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# measure-web.sh: the web build's size and speed, measured (not a test: it
+# passes whatever the figures, and says which goals they meet).
+#
+#   scripts/measure-web.sh [--loads N] [--rounds N]
+#
+# 1. Size: the page's .wasm plus .js, gzipped (gzip -9, and the default level
+#    a web server is likelier to use), against the budget of 1.2 MB (10^6 bytes).
+# 2. First frame: headless Chromium opens the page from a local server N times
+#    (default 5), each time loading and compiling afresh (the server forbids
+#    caching); the time from the navigation's start to the end of the game's
+#    first tick, which has put the first frame on the canvas. Goal: within 1 s.
+#    The browser first opens the icon from the same server, so that starting
+#    its own processes, which a player's running browser has done long before,
+#    is not counted.
+# 3. Compose time: stickpuff-compose-time, the same program built natively
+#    (Release) and to WebAssembly, run in turns N rounds (default 3) in one run
+#    of this script; the median of each and their ratio. Goal: wasm at most 2x.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+loads=5
+rounds=3
+while (($#)); do
+  case $1 in
+    --loads) loads=$2; shift 2 ;;
+    --rounds) rounds=$2; shift 2 ;;
+    *) echo "usage: $0 [--loads N] [--rounds N]" >&2; exit 2 ;;
+  esac
+done
+
+"$root/scripts/build-web.sh" >/dev/null
+# shellcheck source=web/env.sh
+source "$root/scripts/web/env.sh"
+native=$root/build/web-native
+cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DSTICKPUFF_TESTS=OFF \
+  -DSTICKPUFF_BENCH=OFF >/dev/null
+cmake --build "$native" -j"${STICKPUFF_JOBS:-2}" --target stickpuff-compose-time >/dev/null
+
+echo "== size =="
+wasm=$root/dist/web/stickpuff.wasm
+js=$root/dist/web/stickpuff.js
+raw=$(($(stat -c %s "$wasm") + $(stat -c %s "$js")))
+best=$(($(gzip -9c "$wasm" | wc -c) + $(gzip -9c "$js" | wc -c)))
+usual=$(($(gzip -c "$wasm" | wc -c) + $(gzip -c "$js" | wc -c)))
+echo "stickpuff.wasm + stickpuff.js: $raw bytes; gzipped $best bytes (-9), $usual bytes (-6)"
+verdict=$( ((usual <= 1200000)) && echo met || echo "NOT MET")
+echo "goal: at most 1,200,000 bytes gzipped (judged on the larger, -6): $verdict"
+
+echo "== first frame =="
+/usr/bin/python3 - "$root" "$loads" <<'EOF'
+import statistics, sys
+root, loads = sys.argv[1], int(sys.argv[2])
+sys.path.insert(0, root + "/scripts/web")
+import cdp
+times = []
+with cdp.serve(root + "/dist/web") as base, cdp.Browser() as browser:
+    page = browser.page
+    page.set_viewport(760, 600)
+    page.navigate(base + "/icon.png")
+    for _ in range(loads):
+        page.navigate(base + "/index.html?load=%d" % len(times))
+        times.append(page.wait_for("Module.firstFrameTime", timeout=30))
+print("first frame after navigation, ms: " + ", ".join("%.0f" % t for t in times))
+print("median %.0f ms, slowest %.0f ms; goal: within 1000 ms: %s"
+      % (statistics.median(times), max(times), "met" if max(times) <= 1000 else "NOT MET"))
+EOF
+
+echo "== compose time =="
+native_runs=()
+wasm_runs=()
+for ((i = 0; i < rounds; i++)); do
+  native_runs+=("$("$native/stickpuff-compose-time")")
+  wasm_runs+=("$(node "$root/build/web/stickpuff-compose-time.js")")
+done
+printf 'native: %s\n' "${native_runs[@]}"
+printf 'wasm:   %s\n' "${wasm_runs[@]}"
+# The median run of each judges the goal; the fastest runs, which other work
+# on a shared machine disturbed least, are shown beside it.
+pick() { sed -n 's/.*compose_us=\([0-9.]*\).*/\1/p' | sort -n | awk -v at="$1" '{ v[NR] = $1 } END { print (at == "median" ? v[int((NR + 1) / 2)] : v[1]) }'; }
+native_us=$(printf '%s\n' "${native_runs[@]}" | pick median)
+wasm_us=$(printf '%s\n' "${wasm_runs[@]}" | pick median)
+native_best=$(printf '%s\n' "${native_runs[@]}" | pick fastest)
+wasm_best=$(printf '%s\n' "${wasm_runs[@]}" | pick fastest)
+awk -v n="$native_us" -v w="$wasm_us" -v nb="$native_best" -v wb="$wasm_best" 'BEGIN {
+  r = w / n
+  printf "compose, median run: native %.1f us, wasm under node %.1f us: %.2f x; goal: at most 2 x: %s\n",
+    n, w, r, (r <= 2 ? "met" : "NOT MET")
+  printf "compose, fastest run: native %.1f us, wasm under node %.1f us: %.2f x\n", nb, wb, wb / nb
+}'

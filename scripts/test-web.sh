@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# test-web.sh: builds the web version (scripts/build-web.sh --werror) and tests it.
+#
+#   scripts/test-web.sh [--native DIR]
+#
+# 1. Bit for bit: dist/web-tools/stickpuff-replay.js under node against the
+#    native stickpuff-replay, on a 20,000-frame seeded soak script and on the
+#    README's example: the --trace output byte for byte, the frames written as
+#    PNG byte for byte, and the answers to help and to bad input (output, error
+#    text and exit status); and every heads-up text rasterized with the page's
+#    cut-down font against the whole font natively (stickpuff-hud-text).
+# 2. In a browser: scripts/web/browser_test.py plays the page in headless
+#    Chromium from a local server; its screenshot goes to build/web-test/page.png.
+#
+# DIR is a native build of this checkout whose stickpuff-replay,
+# stickpuff-soak-script and stickpuff-hud-text are used (scripts/test.sh passes its own); without it
+# they are built in build/web-native.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+native=
+while (($#)); do
+  case $1 in
+    --native) native=$2; shift 2 ;;
+    *) echo "usage: $0 [--native DIR]" >&2; exit 2 ;;
+  esac
+done
+started=$SECONDS
+say() { echo "test-web: $* ($((SECONDS - started)) s)"; }
+
+"$root/scripts/build-web.sh" --werror
+say "built"
+if [ -z "$native" ]; then
+  native=$root/build/web-native
+  cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DSTICKPUFF_TESTS=OFF \
+    -DSTICKPUFF_BENCH=OFF >/dev/null
+fi
+native=$(cd "$native" && pwd)
+cmake --build "$native" -j"${STICKPUFF_JOBS:-2}" \
+  --target stickpuff-replay stickpuff-soak-script stickpuff-hud-text >/dev/null
+say "native tools built in $native"
+
+web_replay=(node "$root/dist/web-tools/stickpuff-replay.js")
+native_replay=("$native/stickpuff-replay")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+fail() {
+  echo "FAIL  $*"
+  status=1
+}
+
+# --- 1. node against native ---------------------------------------------------------
+# The README's example is taken from the README itself, so the two stay one.
+example=$(sed -n "s/^\`printf '\([^']*\)' | build.*stickpuff-replay.*/\1/p" "$root/README.md")
+if [ -z "$example" ]; then
+  fail "the README's example script was not found"
+else
+  printf "%b" "$example" >"$work/example.script"
+fi
+"$native/stickpuff-soak-script" 20000 1 >"$work/soak.script"
+
+# name, script, PNG every K-th frame
+for run in "example example.script 3" "soak soak.script 500"; do
+  read -r name script every <<<"$run"
+  [ -f "$work/$script" ] || continue
+  for side in native web; do
+    mkdir -p "$work/$name-$side"
+    if [ "$side" = native ]; then replay=("${native_replay[@]}"); else replay=("${web_replay[@]}"); fi
+    if ! "${replay[@]}" --trace --png "$work/$name-$side/png" --every "$every" \
+      <"$work/$script" >"$work/$name-$side/trace" 2>"$work/$name-$side/stderr"; then
+      fail "$name: the $side replay failed: $(head -3 "$work/$name-$side/stderr")"
+    fi
+  done
+  lines=$(wc -l <"$work/$name-native/trace")
+  frames=$(find "$work/$name-native/png" -name '*.png' | wc -l)
+  if ! cmp -s "$work/$name-native/trace" "$work/$name-web/trace"; then
+    fail "$name: the traces differ:"
+    diff "$work/$name-native/trace" "$work/$name-web/trace" | head -6 || true
+  elif ! diff -r "$work/$name-native/png" "$work/$name-web/png" >/dev/null; then
+    fail "$name: frames differ: $(diff -rq "$work/$name-native/png" "$work/$name-web/png" | head -3 || true)"
+  elif ((lines == 0 || frames == 0)); then
+    fail "$name: nothing to compare ($lines trace lines, $frames frames)"
+  else
+    echo "ok    $name: $lines trace lines and $frames PNG frames byte-identical, node and native"
+  fi
+  rm -rf "$work/$name-native/png" "$work/$name-web/png"
+done
+
+# Help and bad input: arguments | standard input, answered alike.
+cases=(
+  "--help|"
+  "--trace|5 Q\n"
+  "--trace|0 R\n"
+  "--frobnicate|"
+  "--png|"
+  "--png out --at 0|1 -\n"
+)
+for entry in "${cases[@]}"; do
+  args=${entry%%|*}
+  input=${entry#*|}
+  for side in native web; do
+    if [ "$side" = native ]; then replay=("${native_replay[@]}"); else replay=("${web_replay[@]}"); fi
+    # shellcheck disable=SC2086 # the arguments split on purpose
+    (
+      cd "$work" && set +e
+      printf "%b" "$input" | "${replay[@]}" $args >"$side.out" 2>"$side.err"
+      echo $? >"$side.status"
+    )
+  done
+  if cmp -s "$work/native.out" "$work/web.out" && cmp -s "$work/native.err" "$work/web.err" &&
+    cmp -s "$work/native.status" "$work/web.status"; then
+    echo "ok    '$args' answered alike: status $(cat "$work/web.status"), $(wc -c <"$work/web.out") + $(wc -c <"$work/web.err") bytes"
+  else
+    fail "'$args' is answered differently: native status $(cat "$work/native.status"), web $(cat "$work/web.status")"
+    diff "$work/native.err" "$work/web.err" | head -4 || true
+  fi
+done
+# The page embeds only the heads-up glyphs; every heads-up text must still
+# rasterize as the whole font does natively.
+"$native/stickpuff-hud-text" >"$work/hud.native"
+node "$root/build/web/stickpuff-hud-text.js" >"$work/hud.web"
+if cmp -s "$work/hud.native" "$work/hud.web" && [ -s "$work/hud.native" ]; then
+  echo "ok    $(wc -l <"$work/hud.web") heads-up texts rasterize alike with the web's cut-down font"
+else
+  fail "heads-up texts rasterize differently with the web's font:"
+  diff "$work/hud.native" "$work/hud.web" | head -4 || true
+fi
+say "node identity test done"
+
+# --- 2. the page in headless Chromium -------------------------------------------------
+printf '1 -\n' | "${native_replay[@]}" --png "$work/first" --at 1
+mkdir -p "$root/build/web-test"
+if ! /usr/bin/python3 "$root/scripts/web/browser_test.py" "$root/dist/web" \
+  "$work/first/frame-000001.png" "$root/build/web/generated_assets/sky.bmp" \
+  "$root/build/web-test/page.png"; then
+  fail "the browser test"
+fi
+say "browser test done"
+
+if ((status != 0)); then
+  echo "test-web: FAILED"
+  exit 1
+fi
+echo "test-web: all passed"

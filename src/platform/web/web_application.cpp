@@ -1,0 +1,213 @@
+#include "platform/web/web_application.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "app/form1.h"
+#include "app/platform_services.h"
+#include "platform/message_loop.h"
+#include "platform/sdl_audio.h"
+#include "platform/sdl_clock.h"
+#include "platform/sdl_joystick.h"
+#include "platform/sdl_keyboard.h"
+#include "platform/sdl_window.h"
+#include "platform/ttf_font.h"
+#include "replay/trace_line.h"
+
+namespace stickpuff::platform::web {
+namespace {
+
+// Everything the running game owns. It lives on the heap from start-up until
+// the game ends, since main returns to the browser before the first frame.
+class TWebGame {
+ public:
+  TWebGame()
+      : window_("Form1", 632, 453),
+        services_{clock_, window_, font_, keyboard_, joystick_, &audio_},
+        form_(services_),
+        loop_(form_, window_) {
+    SDL_SetWindowSize(window_.Handle(), form_.ClientWidth, form_.ClientHeight);
+    form_.DXWaveList1.OnStart = [this](const engine::TWaveCollectionItem& wave) {
+      sounds_.push_back(wave.Name);
+    };
+    // Counts the ticks without changing what a tick does.
+    form_.DXTimer1.OnTimer = [this, tick = form_.DXTimer1.OnTimer](uint32_t lag) {
+      sounds_.clear();
+      tick(lag);
+      ++ticks_;
+    };
+  }
+
+  // The first showing, as the desktop does it; an error is shown and the game goes on.
+  void Show() {
+    loop_.Guarded([&] { form_.Show([&] { window_.Show(); }); });
+  }
+
+  // One frame callback: the messages that came since the last, then the timer's check.
+  void Frame() {
+    TakeMessages();
+    if (!form_.CloseRequested()) loop_.TickIfDue();
+  }
+
+  // Hands SDL's waiting messages to the message loop.
+  void TakeMessages() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+      loop_.Handle(event);
+      if (event.type == SDL_WINDOWEVENT) FollowPage(event.window);
+    }
+  }
+
+  bool Ended() const { return form_.CloseRequested(); }
+  uint64_t Ticks() const { return ticks_; }
+
+  // The game's state after the latest tick, as the replay tool's trace line shows it.
+  const std::string& TraceLine() {
+    trace_.clear();
+    replay::AppendTraceLine(trace_, ticks_, form_, sounds_);
+    return trace_;
+  }
+
+ private:
+  // The desktop loop follows the window's focus; a page is also out of sight
+  // when its tab is hidden, and then it pauses as well.
+  void FollowPage(const SDL_WindowEvent& event) {
+    switch (event.event) {
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        focused_ = true;
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        focused_ = false;
+        break;
+      case SDL_WINDOWEVENT_SHOWN:
+        visible_ = true;
+        break;
+      case SDL_WINDOWEVENT_HIDDEN:
+        visible_ = false;
+        break;
+      default:
+        return;
+    }
+    loop_.SetActive(focused_ && visible_);
+  }
+
+  TSDLClock clock_;
+  TTTFFontRasterizer font_;
+  TSDLKeyboard keyboard_;
+  TSDLJoystick joystick_;
+  TSDLAudioDevice audio_;
+  TSDLWindow window_;
+  app::TPlatformServices services_;
+  app::TForm1 form_;
+  TMessageLoop loop_;
+  bool focused_ = true;
+  bool visible_ = true;
+  uint64_t ticks_ = 0;
+  std::vector<std::string> sounds_;
+  std::string trace_;
+};
+
+// The game the browser's callbacks reach: they carry no pointer of their own
+// (the exported functions below) or only one (the frame callback).
+TWebGame* RunningGame = nullptr;
+uint64_t TicksOfEndedGame = 0;
+
+void EndGame() {
+  emscripten_cancel_main_loop();
+  TicksOfEndedGame = RunningGame->Ticks();
+  delete RunningGame;  // the display finalises, the sound device closes
+  RunningGame = nullptr;
+  SDL_Quit();
+  EM_ASM({
+    if (Module.onGameEnded) Module.onGameEnded();
+  });
+}
+
+void Frame(void* game_pointer) {
+  auto& game = *static_cast<TWebGame*>(game_pointer);
+  const uint64_t ticks_before = game.Ticks();
+  game.Frame();
+  if (ticks_before == 0 && game.Ticks() > 0) {
+    EM_ASM({
+      if (Module.onFirstFrame) Module.onFirstFrame();
+    });
+  }
+  if (game.Ended()) EndGame();
+}
+
+// A browser stops calling a hidden page back, so leaving is taken in at once
+// rather than on the next frame: the sound falls silent then, as a desktop
+// window's does when it goes behind. SDL's own listeners, which come first,
+// have queued the message by now.
+void TakeLeaving() {
+  if (RunningGame != nullptr) RunningGame->TakeMessages();
+}
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent*, void*) {
+  TakeLeaving();
+  return EM_FALSE;
+}
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
+  TakeLeaving();
+  return EM_FALSE;
+}
+
+void Fail(const std::string& message) {
+  std::fprintf(stderr, "stickpuff: %s\n", message.c_str());
+  EM_ASM(
+      {
+        if (Module.onGameFailed) Module.onGameFailed(UTF8ToString($0));
+      },
+      message.c_str());
+}
+
+}  // namespace
+
+int StartWebApplication() {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    Fail(std::string("cannot open the canvas: ") + SDL_GetError());
+    return 1;
+  }
+  SDL_InitSubSystem(SDL_INIT_JOYSTICK);  // optional: without it the keyboard plays alone
+  SDL_InitSubSystem(SDL_INIT_AUDIO);     // optional: without it the game plays silently
+  try {
+    RunningGame = new TWebGame;
+  } catch (const std::exception& error) {
+    SDL_Quit();
+    Fail(error.what());
+    return 1;
+  }
+  RunningGame->Show();
+  emscripten_set_visibilitychange_callback(nullptr, false, OnVisibilityChange);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, OnBlur);
+  EM_ASM({
+    if (Module.onGameStarted) Module.onGameStarted();
+  });
+  // 0 frames per second: the browser's own frame callback paces the calls.
+  emscripten_set_main_loop_arg(Frame, RunningGame, 0, false);
+  return 0;
+}
+
+}  // namespace stickpuff::platform::web
+
+// For the page's tests: the ticks run so far (frozen once the game has ended)
+// and the state after the latest one (empty once the game has ended).
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE double stickpuff_ticks() {
+  using stickpuff::platform::web::RunningGame;
+  using stickpuff::platform::web::TicksOfEndedGame;
+  return static_cast<double>(RunningGame != nullptr ? RunningGame->Ticks() : TicksOfEndedGame);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* stickpuff_trace_line() {
+  using stickpuff::platform::web::RunningGame;
+  return RunningGame != nullptr ? RunningGame->TraceLine().c_str() : "";
+}
+}

@@ -1,0 +1,139 @@
+// The game's command line: what each accepted command line asks for, and the
+// complaint that refuses each bad one.
+
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace stickpuff::app {
+namespace {
+
+struct TGoodCase {
+  const char* what;
+  std::vector<std::string> args;
+  TGameOptions expected;
+};
+
+TGameOptions With(void (*change)(TGameOptions&)) {
+  TGameOptions options;
+  change(options);
+  return options;
+}
+
+TEST(GameCommandLine, AcceptedCommandLinesAskForWhatTheySay) {
+  const TGoodCase cases[] = {
+      {"nothing: a plain window that follows resizing", {}, {}},
+      {"--help", {"--help"}, With([](TGameOptions& o) { o.Help = true; })},
+      {"-h", {"-h"}, With([](TGameOptions& o) { o.Help = true; })},
+      {"--version", {"--version"}, With([](TGameOptions& o) { o.Version = true; })},
+      {"a flag twice is harmless", {"--mute", "--mute"}, With([](TGameOptions& o) {
+         o.Mute = true;
+       })},
+      {"--scale as the next argument", {"--scale", "2"}, With([](TGameOptions& o) {
+         o.Scale = 2;
+       })},
+      {"--scale after '='", {"--scale=8"}, With([](TGameOptions& o) { o.Scale = 8; })},
+      {"--scale 1 still keeps the frame's size", {"--scale", "1"}, With([](TGameOptions& o) {
+         o.Scale = 1;
+       })},
+      {"every option at once",
+       {"--fullscreen", "--mute", "--scale", "3", "--record", "r.txt", "--play=p.txt", "--trace",
+        "t.txt"},
+       With([](TGameOptions& o) {
+         o.Fullscreen = true;
+         o.Mute = true;
+         o.Scale = 3;
+         o.Record = "r.txt";
+         o.Play = "p.txt";
+         o.Trace = "t.txt";
+       })},
+      {"file names with spaces and dashes inside",
+       {"--record", "my run-1.txt"},
+       With([](TGameOptions& o) { o.Record = "my run-1.txt"; })},
+  };
+  for (const TGoodCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TGameOptions got = ParseGameOptions(c.args);
+    EXPECT_EQ(got.Help, c.expected.Help);
+    EXPECT_EQ(got.Version, c.expected.Version);
+    EXPECT_EQ(got.Scale, c.expected.Scale);
+    EXPECT_EQ(got.Fullscreen, c.expected.Fullscreen);
+    EXPECT_EQ(got.Mute, c.expected.Mute);
+    EXPECT_EQ(got.Record, c.expected.Record);
+    EXPECT_EQ(got.Play, c.expected.Play);
+    EXPECT_EQ(got.Trace, c.expected.Trace);
+  }
+}
+
+TEST(GameCommandLine, BadCommandLinesAreRefusedWithTheirFault) {
+  const struct {
+    std::vector<std::string> args;
+    const char* complaint;
+  } cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"--HELP"}, "unknown option '--HELP'"},
+      {{"level2"}, "unexpected argument 'level2'"},
+      {{"-"}, "unexpected argument '-'"},
+      {{"--scale"}, "--scale needs a value"},
+      {{"--scale", "0"}, "--scale '0' is not a whole number from 1 to 8"},
+      {{"--scale", "9"}, "--scale '9' is not a whole number from 1 to 8"},
+      {{"--scale", "-2"}, "--scale '-2' is not a whole number from 1 to 8"},
+      {{"--scale", "+2"}, "--scale '+2' is not a whole number from 1 to 8"},
+      {{"--scale", "2x"}, "--scale '2x' is not a whole number from 1 to 8"},
+      {{"--scale", "1.5"}, "--scale '1.5' is not a whole number from 1 to 8"},
+      {{"--scale="}, "--scale '' is not a whole number from 1 to 8"},
+      {{"--scale", "99999999999"}, "--scale '99999999999' is not a whole number from 1 to 8"},
+      {{"--scale", "2", "--scale", "3"}, "--scale is given twice"},
+      {{"--record"}, "--record needs a value"},
+      {{"--play="}, "--play needs a file name"},
+      {{"--trace", "--mute"}, "--trace needs a file name, not '--mute'"},
+      {{"--record", "a", "--record", "b"}, "--record is given twice"},
+      {{"--mute=yes"}, "--mute takes no value"},
+      {{"--help", "--bogus"}, "unknown option '--bogus'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    try {
+      ParseGameOptions(c.args);
+      ADD_FAILURE() << "accepted";
+    } catch (const EUsageError& error) {
+      EXPECT_EQ(std::string(error.what()).find(c.complaint), 0u)
+          << "expected: " << c.complaint << "\n  actual: " << error.what();
+    }
+  }
+}
+
+TEST(GameCommandLine, HelpNamesEveryOptionAndEveryKey) {
+  const std::string help = HelpText;
+  for (const char* item : {"--scale N",
+                           "--fullscreen",
+                           "--mute",
+                           "--record FILE",
+                           "--play FILE",
+                           "--trace FILE",
+                           "--help",
+                           "--version",
+                           "H, Left arrow, keypad 4",
+                           "L, Right arrow, keypad 6",
+                           "Z, Space",
+                           "X, Return, keypad Enter",
+                           "F11",
+                           "Alt+Enter",
+                           "Escape",
+                           "d-pad",
+                           "left stick",
+                           "hat",
+                           "button 1",
+                           "button 2",
+                           "Exit status"}) {
+    EXPECT_NE(help.find(item), std::string::npos) << item;
+  }
+  EXPECT_EQ(help.rfind(UsageLine, 0), 0u) << "the help starts with the usage line";
+}
+
+}  // namespace
+}  // namespace stickpuff::app

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The command line as a new player meets it, on a machine with neither a
+# display nor a sound device to be had: --help and --version answer on
+# standard output and exit 0; a bad option or value prints the usage to
+# standard error and exits 2; a recording that cannot be read (with its line
+# number) or a file that cannot be created is refused with exit 2. None of them
+# tries the display: that would end in exit 1 and "cannot open a display".
+#
+#   command_line_test.sh GAME REPLAY VERSION
+set -euo pipefail
+game=$1
+replay=$2
+version=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+chmod 700 "$work"
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# run ARG...: sets status, out and err.
+run() {
+  status=0
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$work" \
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
+    timeout 10 "$game" "$@" >"$work/out" 2>"$work/err" || status=$?
+  out=$(cat "$work/out")
+  err=$(cat "$work/err")
+  [ ! -e "$work/sound.raw" ] || fail "$*: the sound device was opened"
+  if grep -q 'display' "$work/err"; then fail "$*: the display was tried: $err"; fi
+}
+
+run --help
+[ "$status" = 0 ] || fail "--help: exit status $status ($err)"
+[ -z "$err" ] || fail "--help wrote to standard error: $err"
+for item in --scale --fullscreen --mute --record --play --trace --version F11 Alt+Enter Escape; do
+  grep -q -- "$item" <<<"$out" || fail "--help does not mention $item"
+done
+run --version
+[ "$status" = 0 ] && [ "$out" = "stickpuff $version" ] && [ -z "$err" ] ||
+  fail "--version: status $status, out '$out', err '$err'"
+
+for args in "--bogus" "--scale 0" "--scale 9" "--scale two" "--scale" "--record" "level2" \
+  "--mute=1" "--help --bogus"; do
+  # shellcheck disable=SC2086
+  run $args
+  [ "$status" = 2 ] || fail "$args: exit status $status, not 2"
+  [ -z "$out" ] || fail "$args: wrote to standard output: $out"
+  grep -q '^usage: stickpuff ' <<<"$err" || fail "$args: no usage line on standard error: $err"
+done
+
+printf '# by hand\n5 R\n4 RQ\n' >"$work/bad.rec"
+run --play "$work/bad.rec"
+[ "$status" = 2 ] && grep -q "bad.rec: line 3: input 'Q'" <<<"$err" ||
+  fail "a bad recording line: status $status, $err"
+run --play "$work/missing.rec"
+[ "$status" = 2 ] && grep -q "cannot open the recording '$work/missing.rec': No such file" <<<"$err" ||
+  fail "a missing recording: status $status, $err"
+run --record "$work/no-dir/new.rec"
+[ "$status" = 2 ] && grep -q "cannot create the recording '$work/no-dir/new.rec'" <<<"$err" ||
+  fail "an uncreatable recording: status $status, $err"
+run --trace "$work"
+[ "$status" = 2 ] && grep -q "cannot create the trace '$work'" <<<"$err" ||
+  fail "an uncreatable trace: status $status, $err"
+run --record "$work/bad.rec" --play "$work/bad.rec"
+[ "$status" = 2 ] && grep -q "name the same file" <<<"$err" || fail "one file twice: status $status, $err"
+grep -q '4 RQ' "$work/bad.rec" || fail "a refused --record overwrote its file"
+
+replay_version=$("$replay" --version)
+[ "$replay_version" = "stickpuff-replay $version" ] || fail "stickpuff-replay --version: $replay_version"
+echo "help, version, bad options and unusable files answered without a display or a sound device"
