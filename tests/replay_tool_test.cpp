@@ -410,7 +410,7 @@ TProcessRun RunTool(const std::string& script, const std::vector<std::string>& a
   const fs::path in = work / "script.txt";
   const fs::path out = work / "stdout.txt";
   const fs::path err = work / "stderr.txt";
-  std::ofstream(in) << script;
+  std::ofstream(in, std::ios::binary) << script;
   const int status = test::RunProgram(STICKPUFF_REPLAY_EXE, args, in, out, err);
   return {status, FileBytes(out), FileBytes(err)};
 }
@@ -432,7 +432,7 @@ TEST(ReplayProgram, HelpNamesEveryOption) {
        {"--trace", "--png", "--at", "--every", "--stats", "--version", "L R J F"}) {
     EXPECT_NE(run.Out.find(option), std::string::npos) << option;
   }
-  const TProcessRun version = RunTool("", "--version", work);
+  const TProcessRun version = RunTool("", {"--version"}, work);
   EXPECT_EQ(version.Status, 0);
   EXPECT_EQ(version.Out, std::string("stickpuff-replay ") + app::kVersion + "\n");
   EXPECT_EQ(version.Err, "");
