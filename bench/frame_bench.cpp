@@ -7,7 +7,6 @@
 //   whole frame <= 2 x floor, composing (fill, sky, tiles, sprites) <= 1.25 x floor.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "common/frame_scene.h"
+#include "replay/peak_memory.h"
 
 namespace stickpuff {
 namespace {
@@ -206,9 +206,8 @@ int main(int argc, char** argv) {
     std::printf("name lookup: %.1f ns cpu each, %.1f us for the 441 of a frame\n", lookup,
                 lookup * 441 / 1000.0);
   }
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  std::printf("peak memory of this process: %.1f MiB\n", usage.ru_maxrss / 1024.0);
+  std::printf("peak memory of this process: %.1f MiB\n",
+              static_cast<double>(stickpuff::replay::PeakResidentKiB()) / 1024.0);
   benchmark::Shutdown();
   return 0;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds stickpuff and runs every test: the plain build, then the same suite
 # under AddressSanitizer + UndefinedBehaviorSanitizer, then the packages, then
-# a short fuzzing pass, then the web build's tests.
+# a short fuzzing pass, then the web build's tests and the Windows build's.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -34,4 +34,6 @@ if [ -x "$root/scripts/fuzz.sh" ]; then
   "$root/scripts/fuzz.sh" 10
 fi
 "$root/scripts/test-web.sh" --native "$root/build/test"  # the web build, under node and in Chromium
+# The Windows build under Wine; the release build above is the Linux side of its identity test.
+"$root/scripts/build-windows.sh" --native "$root/build/test" -- -DSTICKPUFF_WERROR=ON
 echo "All tests passed."

@@ -53,7 +53,11 @@ TEST(NumberText, EdgeValuesMatchTheLibrary) {
       // Powers of two, where the interval that reads back is lopsided.
       std::ldexp(1.0, -1074 + 52), std::ldexp(1.0, 100), std::ldexp(1.0, 1000),
       std::ldexp(1.0, -20), std::ldexp(1.0, 54), std::ldexp(1.0, -44), 9007199254740993.0,
-      1.7976931348623157e308};
+      1.7976931348623157e308,
+      // Just below powers of two, where mingw-w64's strtod reads the shortest
+      // text of the value as the power of two above it.
+      std::nextafter(std::ldexp(1.0, 893), 0.0), std::nextafter(std::ldexp(1.0, -1021), 0.0),
+      std::nextafter(std::ldexp(1.0, 64), 0.0)};
   for (double value : values) {
     EXPECT_EQ(Shortest(value), Reference(value, false)) << "bits of " << Reference(value, false);
   }

@@ -5,7 +5,6 @@
 #include "replay/game_session.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -29,6 +28,7 @@
 #include "replay/scripted_input.h"
 #include "replay/tick_tap.h"
 #include "replay_cli.h"
+#include "support/run_program.h"
 #include "world/level.h"
 
 namespace stickpuff::replay {
@@ -37,8 +37,8 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path FreshDirectory(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() /
-                       ("stickpuff-recording-test-" + std::to_string(::getpid()) + "-" + name);
+  const fs::path dir = fs::temp_directory_path() / ("stickpuff-recording-test-" +
+                                                    std::to_string(test::ProcessId()) + "-" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
@@ -93,6 +93,8 @@ TEST(ScriptWriter, EachRunIsOnDiskAsSoonAsItEndsAndTheLastOneOnFinish) {
   std::ifstream back(path);
   const std::vector<TScriptEntry> script = ReadScript(back);
   EXPECT_EQ(TotalFrames(script), 7u);
+  back.close();
+  file.close();  // Windows removes no file that is open
   fs::remove_all(dir);
 }
 
@@ -311,9 +313,9 @@ TEST_F(RecordingSession, WithoutFilesTheLiveDevicesDriveTheGameUntouched) {
 
 TEST_F(RecordingSession, UnusableFilesAreRefusedBeforeAnyTickAndNothingIsOverwritten) {
   const fs::path good = dir_ / "good.txt";
-  std::ofstream(good) << "5 R\n";
+  std::ofstream(good, std::ios::binary) << "5 R\n";
   const fs::path bad = dir_ / "bad.txt";
-  std::ofstream(bad) << "# made by hand\n5 R\n\n3 RX\n";
+  std::ofstream(bad, std::ios::binary) << "# made by hand\n5 R\n\n3 RX\n";
   const fs::path missing_dir = dir_ / "no-such-dir" / "f.txt";
   const struct {
     const char* what;
@@ -330,9 +332,10 @@ TEST_F(RecordingSession, UnusableFilesAreRefusedBeforeAnyTickAndNothingIsOverwri
       {"a recording that cannot be created",
        {missing_dir, std::nullopt, std::nullopt},
        "cannot create the recording '" + missing_dir.string() + "': No such file or directory"},
+      // The system's reason follows: "Is a directory" on Linux, "Permission denied" on Windows.
       {"a trace that cannot be created",
        {std::nullopt, std::nullopt, dir_},
-       "cannot create the trace '" + dir_.string() + "': Is a directory"},
+       "cannot create the trace '" + dir_.string() + "': "},
       {"recording over the recording being played",
        {good, good, std::nullopt},
        "--record and --play name the same file '" + good.string() + "'"},

@@ -4,8 +4,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +26,7 @@
 #include "replay/trace_line.h"
 #include "replay_cli.h"
 #include "replay_game.h"
+#include "support/run_program.h"
 
 namespace stickpuff::replay {
 namespace {
@@ -350,7 +349,7 @@ TEST(ReplayTrace, KilledCloudIsGoneTheFrameAfterAndFartSoundsFollowTheSeed) {
 
 fs::path FreshDirectory(const std::string& name) {
   const fs::path dir = fs::temp_directory_path() /
-                       ("stickpuff-replay-test-" + std::to_string(::getpid()) + "-" + name);
+                       ("stickpuff-replay-test-" + std::to_string(test::ProcessId()) + "-" + name);
   fs::remove_all(dir);
   return dir;
 }
@@ -375,7 +374,7 @@ TEST(ReplayPng, WritesExactlyThePresentedPixels) {
   EXPECT_EQ(file.filename(), "frame-000090.png");
   ASSERT_EQ(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG, IMG_INIT_PNG);
   WritePng(*shown, file);
-  SDL_Surface* loaded = IMG_Load(file.c_str());
+  SDL_Surface* loaded = IMG_Load(file.string().c_str());
   ASSERT_NE(loaded, nullptr) << IMG_GetError();
   SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
   SDL_FreeSurface(loaded);
@@ -405,22 +404,20 @@ struct TProcessRun {
 };
 
 // Runs the built stickpuff-replay with `script` on its standard input.
-TProcessRun RunTool(const std::string& script, const std::string& args, const fs::path& work) {
+TProcessRun RunTool(const std::string& script, const std::vector<std::string>& args,
+                    const fs::path& work) {
   fs::create_directories(work);
   const fs::path in = work / "script.txt";
   const fs::path out = work / "stdout.txt";
   const fs::path err = work / "stderr.txt";
-  std::ofstream(in) << script;
-  const std::string command = std::string("'") + STICKPUFF_REPLAY_EXE + "' " + args + " < '" +
-                              in.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
-  const int raw = std::system(command.c_str());
-  const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  std::ofstream(in, std::ios::binary) << script;
+  const int status = test::RunProgram(STICKPUFF_REPLAY_EXE, args, in, out, err);
   return {status, FileBytes(out), FileBytes(err)};
 }
 
 TEST(ReplayProgram, BadLineGivesStatusTwoAndItsNumber) {
   const fs::path work = FreshDirectory("bad-line");
-  const TProcessRun run = RunTool("5 R\n\n2 Q\n", "--trace", work);
+  const TProcessRun run = RunTool("5 R\n\n2 Q\n", {"--trace"}, work);
   EXPECT_EQ(run.Status, 2);
   EXPECT_EQ(run.Out, "");
   EXPECT_NE(run.Err.find("line 3"), std::string::npos) << run.Err;
@@ -429,13 +426,13 @@ TEST(ReplayProgram, BadLineGivesStatusTwoAndItsNumber) {
 
 TEST(ReplayProgram, HelpNamesEveryOption) {
   const fs::path work = FreshDirectory("help");
-  const TProcessRun run = RunTool("", "--help", work);
+  const TProcessRun run = RunTool("", {"--help"}, work);
   EXPECT_EQ(run.Status, 0);
   for (const char* option :
        {"--trace", "--png", "--at", "--every", "--stats", "--version", "L R J F"}) {
     EXPECT_NE(run.Out.find(option), std::string::npos) << option;
   }
-  const TProcessRun version = RunTool("", "--version", work);
+  const TProcessRun version = RunTool("", {"--version"}, work);
   EXPECT_EQ(version.Status, 0);
   EXPECT_EQ(version.Out, std::string("stickpuff-replay ") + app::kVersion + "\n");
   EXPECT_EQ(version.Err, "");
@@ -449,7 +446,7 @@ TEST(ReplayProgram, TwoRunsGiveTheSameTraceAndTheSamePngBytes) {
   for (const char* name : {"a", "b"}) {
     const fs::path pngs = work / name;
     runs.push_back(
-        RunTool(script, "--trace --png '" + pngs.string() + "' --every 50", work / "run"));
+        RunTool(script, {"--trace", "--png", pngs.string(), "--every", "50"}, work / "run"));
     ASSERT_EQ(runs.back().Status, 0) << runs.back().Err;
   }
   EXPECT_EQ(runs[0].Out, runs[1].Out);

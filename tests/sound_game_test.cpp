@@ -135,7 +135,8 @@ class TSDLAudioDriver {
     if (old_) {
       SDL_setenv("SDL_AUDIODRIVER", old_->c_str(), 1);
     } else {
-      unsetenv("SDL_AUDIODRIVER");
+      // SDL takes an empty value as none given (and SDL2 has no unsetenv).
+      SDL_setenv("SDL_AUDIODRIVER", "", 1);
     }
   }
   bool initialised() const { return initialised_; }

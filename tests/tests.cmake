@@ -6,7 +6,16 @@ if(TARGET stickpuff_replay_lib)
   target_compile_definitions(stickpuff_tests PRIVATE
     STICKPUFF_REPLAY_EXE="$<TARGET_FILE:stickpuff-replay>")
   add_dependencies(stickpuff_tests stickpuff-replay)
+endif()
 
+# The tests below are shell scripts that run the programs themselves: a Linux
+# build's. A Windows build compares its soak, its traces and its window with
+# the Linux build's instead (cmake/Windows.cmake).
+if(WIN32)
+  return()
+endif()
+
+if(TARGET stickpuff_replay_lib)
   # 50,000 random frames; in the sanitizer build this is the run under ASan + UBSan.
   add_test(NAME replay_soak
     COMMAND ${CMAKE_SOURCE_DIR}/scripts/soak.sh

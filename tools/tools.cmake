@@ -14,12 +14,18 @@ add_library(stickpuff_replay_lib STATIC
   ${STICKPUFF_REPLAY_DIR}/replay_game.cpp)
 target_include_directories(stickpuff_replay_lib PUBLIC ${STICKPUFF_REPLAY_DIR} ${CMAKE_SOURCE_DIR}/tools)
 target_link_libraries(stickpuff_replay_lib PUBLIC stickpuff_lib)
-# --stats' peak memory is asked of each system in its own way.
+# The peak memory of --stats and of the frame benchmark is asked of each
+# system in its own way.
 if(EMSCRIPTEN)
-  target_sources(stickpuff_replay_lib PRIVATE ${STICKPUFF_REPLAY_DIR}/peak_memory_web.cpp)
+  set(STICKPUFF_PEAK_MEMORY_SOURCE peak_memory_web.cpp)
+elseif(WIN32)
+  set(STICKPUFF_PEAK_MEMORY_SOURCE peak_memory_windows.cpp)
 else()
-  target_sources(stickpuff_replay_lib PRIVATE ${STICKPUFF_REPLAY_DIR}/peak_memory_posix.cpp)
+  set(STICKPUFF_PEAK_MEMORY_SOURCE peak_memory_posix.cpp)
 endif()
+add_library(stickpuff_peak_memory STATIC ${STICKPUFF_REPLAY_DIR}/${STICKPUFF_PEAK_MEMORY_SOURCE})
+target_include_directories(stickpuff_peak_memory PUBLIC ${STICKPUFF_REPLAY_DIR})
+target_link_libraries(stickpuff_replay_lib PUBLIC stickpuff_peak_memory)
 
 add_executable(stickpuff-replay ${STICKPUFF_REPLAY_DIR}/main.cpp)
 target_link_libraries(stickpuff-replay PRIVATE stickpuff_replay_lib)
@@ -28,8 +34,9 @@ add_executable(stickpuff-soak-script ${STICKPUFF_REPLAY_DIR}/soak_script.cpp)
 target_link_libraries(stickpuff-soak-script PRIVATE stickpuff_replay_lib)
 target_include_directories(stickpuff-soak-script PRIVATE ${CMAKE_SOURCE_DIR}/tools)
 
-# Preloaded into the real game by scripts/measure-pacing.sh to time each presented frame.
-if(NOT EMSCRIPTEN)  # a page has no process to preload into
+# Preloaded into the real game by scripts/measure-pacing.sh to time each
+# presented frame (LD_PRELOAD: Linux only; a page has no process to preload into).
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   add_library(stickpuff_present_probe MODULE ${CMAKE_SOURCE_DIR}/tools/pacing/present_probe.cpp)
   target_link_libraries(stickpuff_present_probe PRIVATE ${CMAKE_DL_LIBS})
 endif()

@@ -3,8 +3,9 @@
 #
 # Builds the libraries the game and its tests link, static, for 64-bit Windows
 # (x86_64-w64-mingw32): SDL2, FreeType, SDL2_ttf, SDL2_image (stb backend, PNG
-# load and save only) from Debian's own source packages, and GoogleTest with
-# GoogleMock from /usr/src/googletest. All go into one prefix,
+# load and save only) and Google Benchmark from Debian's own source packages,
+# and GoogleTest with GoogleMock from /usr/src/googletest. All go into one
+# prefix,
 #   CACHE/windows-libs-<key>
 # where <key> is a short hash of the source versions, the compiler version,
 # the toolchain file and this script: changing any of them builds a new
@@ -53,14 +54,14 @@ cache=$(cd "$cache" && pwd)
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
 
 if ! sources=$("$root/scripts/fetch-debian-sources.sh" "$cache" \
-  libsdl2 freetype libsdl2-ttf libsdl2-image); then
-  die "fetching the Debian sources of SDL2, FreeType, SDL2_ttf and SDL2_image failed"
+  libsdl2 freetype libsdl2-ttf libsdl2-image benchmark); then
+  die "fetching the Debian sources of SDL2, FreeType, SDL2_ttf, SDL2_image and benchmark failed"
 fi
 declare -A src
 while read -r package _ dir; do
   src[$package]=$dir
 done <<<"$sources"
-for package in libsdl2 freetype libsdl2-ttf libsdl2-image; do
+for package in libsdl2 freetype libsdl2-ttf libsdl2-image benchmark; do
   [ -f "${src[$package]:-}/CMakeLists.txt" ] ||
     die "the source of $package has no CMakeLists.txt (${src[$package]:-not fetched})"
 done
@@ -157,6 +158,15 @@ build_lib SDL2_image "${src[libsdl2-image]}" \
 
 build_lib GoogleTest "$gtest_src" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
 
+# The frame benchmark's .exe runs under Wine. Debian's patches stop the build
+# from asking git for the version, so it is given, as Debian's own build does;
+# its feature checks only compile when cross-compiling, so no Wine is needed.
+benchmark_version=$(awk '$1 == "benchmark" { v = $2; sub(/^[0-9]+:/, "", v); sub(/-[^-]*$/, "", v); print v }' <<<"$sources")
+build_lib benchmark "${src[benchmark]}" \
+  -DGIT_VERSION="$benchmark_version" -DBENCHMARK_ENABLE_TESTING=OFF \
+  -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
+  -DBENCHMARK_ENABLE_LTO=OFF -DBENCHMARK_INSTALL_DOCS=OFF
+
 # Make the installed CMake packages usable with the same lines as Debian's own
 # shared builds:
 # - a static-only install names its targets SDL2_ttf::SDL2_ttf-static and
@@ -200,6 +210,15 @@ grep -q "NOT SDL2IMAGE_BACKEND_STB AND NOT SDL2IMAGE_VENDORED" "$config" ||
 # it beside the licences SDL2, SDL2_ttf and SDL2_image install.
 mkdir -p "$prefix/share/licenses/freetype"
 cp "${src[freetype]}/LICENSE.TXT" "${src[freetype]}/docs/FTL.TXT" "$prefix/share/licenses/freetype/"
+# The libraries carry code under further licences (stb_image and miniz inside
+# SDL2_image, SDL2's own borrowed parts); Debian's copyright file for each
+# source lists every one of them, so a program linking them ships it too.
+declare -A licence_dir=([libsdl2]=SDL2 [libsdl2-ttf]=SDL2_ttf [libsdl2-image]=SDL2_image [freetype]=freetype)
+for package in "${!licence_dir[@]}"; do
+  [ -f "${src[$package]}/debian/copyright" ] || die "the source of $package has no debian/copyright"
+  mkdir -p "$prefix/share/licenses/${licence_dir[$package]}"
+  cp "${src[$package]}/debian/copyright" "$prefix/share/licenses/${licence_dir[$package]}/copyright"
+done
 
 # The installed pkg-config files and scripts name the prefix they were
 # installed to; point them at the final name before moving there.

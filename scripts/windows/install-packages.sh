@@ -2,8 +2,9 @@
 # Installs the Debian packages the Windows cross build needs, when missing:
 # the mingw-w64 compilers (the posix thread variant is the one used, since the
 # win32 variant has no std::mutex), Wine to run the .exe files and tests,
-# dpkg-dev to unpack Debian's library sources, GoogleTest's sources, zip for
-# the release archive, and Xvfb/xdotool for runs that need a display.
+# dpkg-dev to unpack Debian's library sources, GoogleTest's sources, zip and
+# unzip for the release archive, Python for the tests that read .exe files and
+# window dumps, and Xvfb/xdotool for runs that need a display.
 set -euo pipefail
 packages=(
   cmake make xz-utils
@@ -11,7 +12,7 @@ packages=(
   binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   wine64
   dpkg-dev debian-archive-keyring gpgv
-  googletest zip
-  xvfb xdotool x11-utils
+  googletest zip unzip python3
+  xvfb xdotool x11-utils x11-apps
 )
 exec "$(dirname "$0")/../lib/apt-install.sh" "${packages[@]}"

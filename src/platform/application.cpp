@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/form1.h"
 #include "app/version.h"
+#include "platform/error_report.h"
 #include "platform/message_loop.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_clock.h"
@@ -73,8 +74,8 @@ int RunApplication(const std::vector<std::string>& args) {
   try {
     options = app::ParseGameOptions(args);
   } catch (const app::EUsageError& error) {
-    std::fprintf(stderr, "stickpuff: %s\n%s(stickpuff --help lists every option)\n", error.what(),
-                 app::UsageLine);
+    ReportError(std::string(error.what()) + "\n" + app::UsageLine +
+                "(stickpuff --help lists every option)");
     return app::ExitBadUsage;
   }
   if (options.Help) {
@@ -94,19 +95,18 @@ int RunApplication(const std::vector<std::string>& args) {
   try {
     session.emplace(SessionFiles(options), keyboard, joystick);
   } catch (const replay::ESessionError& error) {
-    std::fprintf(stderr, "stickpuff: %s\n", error.what());
+    ReportError(error.what());
     return app::ExitBadUsage;
   }
 
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "stickpuff: cannot open a display: %s\n", SDL_GetError());
+    ReportError(std::string("cannot open a display: ") + SDL_GetError());
     return app::ExitFailed;
   }
   if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
     // Without a display SDL falls back to a driver whose windows nobody sees;
     // a game that runs invisibly would be worse than saying so.
-    std::fprintf(stderr,
-                 "stickpuff: cannot open a display: no X11 or Wayland display is available\n");
+    ReportError("cannot open a display: no X11 or Wayland display is available");
     SDL_Quit();
     return app::ExitFailed;
   }
@@ -119,13 +119,13 @@ int RunApplication(const std::vector<std::string>& args) {
   try {
     status = RunGame(options, *session);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "stickpuff: %s\n", error.what());
+    ReportError(error.what());
     status = app::ExitFailed;
   }
   try {
     session->Finish();
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "stickpuff: %s\n", error.what());
+    ReportError(error.what());
     status = app::ExitFailed;
   }
   session.reset();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/error_box.h"
 #include "platform/sdl_keyboard.h"
 
 namespace stickpuff::platform {
@@ -21,7 +22,7 @@ bool TogglesFullscreen(const SDL_KeyboardEvent& key) {
 
 void TMessageLoop::ShowError(const std::string& message) {
   std::fprintf(stderr, "stickpuff: %s\n", message.c_str());
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "stickpuff", message.c_str(), window_.Handle());
+  ShowErrorBox(message, window_.Handle());
 }
 
 void TMessageLoop::Run() {

@@ -1,8 +1,12 @@
 #include "replay/number_text.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include "replay/big_unsigned.h"
 
 namespace stickpuff::replay {
 namespace {
@@ -25,18 +29,50 @@ TDecimal ParseExponentForm(const char* text) {
   return decimal;
 }
 
-std::string ExponentForm(const TDecimal& decimal) {
-  std::string text;
-  text += decimal.Digits.front();
-  text += '.';
-  text.append(decimal.Digits, 1, std::string::npos);
-  text += 'e';
-  text += std::to_string(decimal.Exponent);
-  return text;
+// A finite, positive double as mantissa × 2^Exponent, with the mantissa whole.
+struct TBinary {
+  uint64_t Mantissa = 0;
+  int Exponent = 0;
+  bool LopsidedBelow = false;  // a power of two: the next double down is half as far
+};
+
+TBinary Decompose(double value) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52);
+  const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+  if (biased == 0) return {fraction, -1074, false};  // subnormal
+  return {fraction | (uint64_t{1} << 52), biased - 1075, fraction == 0 && biased > 1};
 }
 
+// The digits as a whole number and the power of ten of the last one.
+uint64_t WholeDigits(const TDecimal& decimal) {
+  uint64_t whole = 0;
+  for (const char digit : decimal.Digits) whole = whole * 10 + static_cast<uint64_t>(digit - '0');
+  return whole;
+}
+
+int LastDigitExponent(const TDecimal& decimal) {
+  return decimal.Exponent - static_cast<int>(decimal.Digits.size()) + 1;
+}
+
+// Whether reading the decimal text back gives `value`: whether it lies within
+// the halfway points to the neighbouring doubles, a point itself counting when
+// the mantissa is even (round half to even). Decided exactly, not by strtod:
+// some C libraries' strtod (mingw-w64's) misround just below powers of two.
 bool ReadsBackAs(const TDecimal& decimal, double value) {
-  return std::strtod(ExponentForm(decimal).c_str(), nullptr) == value;
+  const TBinary binary = Decompose(value);
+  const uint64_t digits = WholeDigits(decimal);
+  const int power = LastDigitExponent(decimal);
+  const bool ties_read_back = binary.Mantissa % 2 == 0;
+  const int below =
+      binary.LopsidedBelow
+          ? CompareDecimalWithBinary(digits, power, 4 * binary.Mantissa - 1, binary.Exponent - 2)
+          : CompareDecimalWithBinary(digits, power, 2 * binary.Mantissa - 1, binary.Exponent - 1);
+  if (below < 0 || (below == 0 && !ties_read_back)) return false;
+  const int above =
+      CompareDecimalWithBinary(digits, power, 2 * binary.Mantissa + 1, binary.Exponent - 1);
+  return above < 0 || (above == 0 && ties_read_back);
 }
 
 // Adds `step` (±1) to the last digit, carrying; returns false when the
@@ -54,13 +90,18 @@ bool StepLastDigit(TDecimal& decimal, int step) {
   return false;
 }
 
-// |candidate − value| compared exactly enough: both differences are tiny
-// multiples of one decimal unit, so long double (or double) subtraction of
-// the read-back texts orders them as the exact values do whenever they differ
-// by more than rounding; equal distances keep the correctly rounded digits.
-long double Distance(const TDecimal& decimal, double value) {
-  return std::fabs(std::strtold(ExponentForm(decimal).c_str(), nullptr) -
-                   static_cast<long double>(value));
+// Whether `a` lies strictly nearer to `value` than `b`, two texts of the same
+// length (so of the same last-digit power): which side of their midpoint the
+// value lies on, decided exactly.
+bool Nearer(const TDecimal& a, const TDecimal& b, double value) {
+  const uint64_t digits_a = WholeDigits(a);
+  const uint64_t digits_b = WholeDigits(b);
+  if (digits_a == digits_b) return false;
+  const TBinary binary = Decompose(value);
+  // midpoint × 2 = (a + b) × 10^power against value × 2
+  const int side = CompareDecimalWithBinary(digits_a + digits_b, LastDigitExponent(a),
+                                            binary.Mantissa, binary.Exponent + 1);
+  return digits_a < digits_b ? side > 0 : side < 0;
 }
 
 TDecimal ShortestDigits(double value) {
@@ -78,7 +119,7 @@ TDecimal ShortestDigits(double value) {
     for (int i = 0; i < 2; ++i) {
       if (!StepLastDigit(neighbours[i], steps[i])) continue;
       if (!ReadsBackAs(neighbours[i], value)) continue;
-      if (best == nullptr || Distance(neighbours[i], value) < Distance(*best, value)) {
+      if (best == nullptr || Nearer(neighbours[i], *best, value)) {
         best = &neighbours[i];
       }
     }
