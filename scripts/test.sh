@@ -24,10 +24,11 @@ CC=clang CXX=clang++ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=
     -DSTICKPUFF_SLOW_TESTS=ON
 
 echo "== packages: install, run and purge the .deb =="
-mapfile -t packages < <("$root/scripts/package.sh")
+# Packaged from the release build above rather than a third build of its own.
+mapfile -t packages < <("$root/scripts/package.sh" "$root/build/test")
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-"${sudo_cmd[@]}" "$root/tests/package_test.sh" "$root/build/package" "${packages[0]}"
+"${sudo_cmd[@]}" "$root/tests/package_test.sh" "$root/build/test" "${packages[0]}"
 
 if [ -x "$root/scripts/fuzz.sh" ]; then
   echo "== fuzzing (brief) =="
