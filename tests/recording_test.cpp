@@ -160,7 +160,7 @@ class TSessionGame {
     world::ResetWorld();
     player::ResetPlayerState();
     clouds::RandSeed = 0;
-    session_ = std::make_unique<TGameSession>(files, keyboard, joystick);
+    session_ = std::make_unique<TGameSession>(files, world::BuiltInLevel(), keyboard, joystick);
     services_ = std::make_unique<app::TPlatformServices>(app::TPlatformServices{
         clock_, presenter_, font_, session_->Keyboard(), session_->Joystick(), &no_sound_});
     form_ = std::make_unique<app::TForm1>(*services_);
@@ -243,6 +243,11 @@ class RecordingSession : public ::testing::Test {
   fs::path dir_;
 };
 
+// The built-in level's fingerprint, as every recording made on it names it:
+// if it changed, recordings made before would be refused.
+constexpr const char* kBuiltInLevelDigest =
+    "29c0337a6d3f8d761637b8ca89d57cb1bcf6b8be1b99555d8b16584e6d31a0d8";
+
 TEST_F(RecordingSession, RecordsEveryTicksActionsAndTheToolReplaysTheSameTrace) {
   const fs::path recording = dir_ / "rec.txt";
   const fs::path trace = dir_ / "trace.txt";
@@ -254,6 +259,9 @@ TEST_F(RecordingSession, RecordsEveryTicksActionsAndTheToolReplaysTheSameTrace) 
   EXPECT_EQ(FileText(recording), std::string("# stickpuff ") + app::kVersion +
                                      " recording: '<ticks> <inputs held>' a line; stickpuff "
                                      "--play or stickpuff-replay read it\n"
+                                     "# level sha256:" +
+                                     kBuiltInLevelDigest +
+                                     " classic\n"
                                      "30 -\n80 R\n25 RJ\n50 F\n60 -\n45 L\n70 J\n")
       << "the joystick's actions are recorded as the actions they are";
   const std::string game_trace = FileText(trace);
@@ -351,7 +359,7 @@ TEST_F(RecordingSession, UnusableFilesAreRefusedBeforeAnyTickAndNothingIsOverwri
     engine::TNoKeyboard keys;
     engine::TNoJoystick stick;
     try {
-      TGameSession session(c.files, keys, stick);
+      TGameSession session(c.files, world::BuiltInLevel(), keys, stick);
       ADD_FAILURE() << "accepted";
     } catch (const ESessionError& error) {
       EXPECT_EQ(std::string(error.what()).rfind(c.complaint, 0), 0u)
