@@ -288,12 +288,14 @@ TEST(LevelFile, AnExternalTilesetIsReadBesideTheMap) {
   write(dir / "maps" / "good.tmx", map_using("../tiles.tsx"));
   write(dir / "maps" / "small.tmx", map_using("../small.tsj"));
   write(dir / "maps" / "missing.tmx", map_using("nowhere.tsx"));
+  write(dir / "maps" / "device.tmx", map_using("/dev/zero"));
 
   const TLevel level = ReadLevelFile(dir / "maps" / "good.tmx");
   ExpectSmallLevel(level, "an external .tsx");
   EXPECT_EQ(level.Name, "good") << "named after the file";
-  for (const auto& [file, words] :
-       {std::pair{"small.tmx", "16 × 16"}, {"missing.tmx", "nowhere.tsx"}}) {
+  for (const auto& [file, words] : {std::pair{"small.tmx", "16 × 16"},
+                                    {"missing.tmx", "nowhere.tsx"},
+                                    {"device.tmx", "not a plain file"}}) {
     try {
       ReadLevelFile(dir / "maps" / file);
       ADD_FAILURE() << file << " was read";
