@@ -38,7 +38,8 @@ void BM_Floor_FillAndSkyCopy(benchmark::State& state) {
   engine::TSurface& surface = scene.Surface();
   const size_t row_bytes = static_cast<size_t>(surface.Width()) * sizeof(engine::TPixel);
   for (auto _ : state) {
-    std::fill(surface.Row(0), surface.Row(0) + surface.Pixels().size(), engine::TPixel{0});
+    std::fill(surface.Row(0), surface.Row(0) + surface.Pitch() * surface.Height(),
+              engine::TPixel{0});
     for (int32_t y = 0; y < surface.Height(); ++y) {
       std::memcpy(surface.Row(y), sky.Pixels.data() + static_cast<size_t>(y) * sky.Width,
                   row_bytes);

@@ -108,7 +108,7 @@ TEST_F(Artwork, NoPatternOfAnySheetDrawsThePureBlueOfItsBackground) {
       engine::TSurface s(e.Width(), e.Height());
       s.Fill(kSentinel);
       e.Draw(s, 0, 0, i);
-      for (TPixel p : s.Pixels()) ASSERT_NE(p, kBlue) << name << " pattern " << i;
+      for (TPixel p : s.CopyPixels()) ASSERT_NE(p, kBlue) << name << " pattern " << i;
     }
   }
 }
@@ -139,7 +139,8 @@ TEST(PlayerKey, TheStoredNavyIsReplacedWhenTheDisplayInitialisesSoTheBlueBackgro
   s.Fill(kSentinel);
   player.Draw(s, 0, 0, 0);
   EXPECT_EQ(s.At(0, 0), kSentinel);
-  EXPECT_EQ(std::count(s.Pixels().begin(), s.Pixels().end(), kBlue), 0);
+  const std::vector<TPixel> pixels = s.CopyPixels();
+  EXPECT_EQ(std::count(pixels.begin(), pixels.end(), kBlue), 0);
 }
 
 TEST_F(Artwork, DrawingTilePatternZeroChangesNoPixel) {
@@ -147,11 +148,11 @@ TEST_F(Artwork, DrawingTilePatternZeroChangesNoPixel) {
   for (int32_t y = 0; y < 80; ++y)
     for (int32_t x = 0; x < 100; ++x)
       s.Row(y)[x] = RGBPixel(uint8_t(x), uint8_t(y), uint8_t(x ^ y));
-  const std::vector<TPixel> before = s.Pixels();
+  const std::vector<TPixel> before = s.CopyPixels();
   for (const auto& [x, y] :
        std::vector<std::pair<int, int>>{{0, 0}, {34, 17}, {-5, -9}, {90, 70}, {68, 48}})
     Entry("tiles").Draw(s, x, y, 0);
-  EXPECT_EQ(s.Pixels(), before);
+  EXPECT_EQ(s.CopyPixels(), before);
 }
 
 TEST_F(Artwork, PlayerWalksBothWaysAndFartsFromAStrideIntoACrouch) {

@@ -60,7 +60,7 @@ TEST_F(PictureTest, SkipsBetweenPatternsCountInThePitch) {
 
 TEST_F(PictureTest, KeyColourPixelsAreLeftOut) {
   sheet_.Draw(dest_, 0, 0, 0);
-  for (TPixel p : dest_.Pixels())
+  for (TPixel p : dest_.CopyPixels())
     EXPECT_EQ(p, kBackground) << "a wholly keyed pattern changes nothing";
   sheet_.Draw(dest_, 0, 0, 2);
   EXPECT_EQ(dest_.At(0, 0), kBackground);
@@ -89,7 +89,7 @@ TEST_F(PictureTest, ClipsOnAllFourSidesAndAllowsNegativePositions) {
     dest.Fill(kBackground);
     sheet_.Draw(dest, c.x, c.y, 1);
     int changed = 0;
-    for (TPixel p : dest.Pixels()) changed += p != kBackground ? 1 : 0;
+    for (TPixel p : dest.CopyPixels()) changed += p != kBackground ? 1 : 0;
     const int visible_w = std::min(c.x + 2, 5) - std::max(c.x, 0);
     const int visible_h = std::min(c.y + 2, 4) - std::max(c.y, 0);
     EXPECT_EQ(changed, std::max(visible_w, 0) * std::max(visible_h, 0)) << c.x << "," << c.y;
@@ -102,7 +102,7 @@ TEST_F(PictureTest, ClipsOnAllFourSidesAndAllowsNegativePositions) {
     TSurface dest(5, 4);
     dest.Fill(kBackground);
     sheet_.Draw(dest, x, y, 1);
-    for (TPixel p : dest.Pixels()) ASSERT_EQ(p, kBackground) << x << "," << y;
+    for (TPixel p : dest.CopyPixels()) ASSERT_EQ(p, kBackground) << x << "," << y;
   }
 }
 
@@ -110,7 +110,7 @@ TEST_F(PictureTest, PatternsOutsideTheRangeOrNotYetBuiltDrawNothing) {
   for (int pattern : {-1, 4, 60, INT32_MAX, INT32_MIN}) sheet_.Draw(dest_, 0, 0, pattern);
   TPictureCollectionItem unbuilt = SmallSheet();
   unbuilt.Draw(dest_, 0, 0, 1);
-  for (TPixel p : dest_.Pixels()) EXPECT_EQ(p, kBackground);
+  for (TPixel p : dest_.CopyPixels()) EXPECT_EQ(p, kBackground);
 }
 
 TEST(PictureSize, WidthAndHeightFallBackToThePictureWhenPatternSizeIsZero) {

@@ -56,6 +56,7 @@ void TForm1::FormShow() {
 }
 
 void TForm1::Restart() {
+  DXDraw1.Invalidate();  // a new map and new sprites: nothing on the screen stays
   DXSpriteEngine1.Engine.Clear();
   world::ResetWorld();
   player::ResetPlayerState();
@@ -85,39 +86,81 @@ void TForm1::DXTimer1Timer(uint32_t LagCount) {
   DXInput1.Update();
   if (!DXDraw1.CanDraw()) return;
 
-  engine::TSurface& surface = DXDraw1.Surface();
-  surface.Fill(0);
-  DXImageList1.Find("sky").Draw(surface, 0, 0, 0);
-  DrawTileWindow();
-
+  // The frame is drawn as fill, sky, tiles, sprites, text, in that order, but
+  // only where something changed, which is known once the sprites have moved.
+  // So the moves come first; they read no pixel. The tiles still show the
+  // scroll the previous tick's moves left, taken before these moves.
+  const world::TTileWindow tiles = world::TTileWindow::Current();
   engine::TSpriteEngine& engine = DXSpriteEngine1.Engine;
   engine.SweepDead();
   engine.MoveAll(MoveCount);
-  engine.DrawAll();
+  const THeadsUpText text = HeadsUpText();
 
-  DrawHeadsUpText();
-  if (DXDraw1.CanDraw()) DXDraw1.Flip();
+  const bool everything = DXDraw1.BeginFrame();
+  engine::TSurface& surface = DXDraw1.Surface();
+  engine::TPictureCollectionItem& sky = DXImageList1.Find("sky");
+  const engine::TDamage& damage = damage_.Collect(everything, surface.Bounds(), tiles,
+                                                  DXImageList1.Find("tiles"), engine, text);
+  for (const engine::TRect& rect : damage.Rects()) {
+    surface.SetClip(rect);
+    FillAroundSky(sky);
+    sky.Draw(surface, 0, 0, 0);
+    DrawTileWindow(tiles);
+    engine.DrawAll();
+    DrawHeadsUpText(text);
+  }
+  surface.ClearClip();
+  DXDraw1.Canvas().Release();
+  if (DXDraw1.CanDraw()) {
+    DXDraw1.Flip(damage);
+    damage_.Presented();
+  }
 }
 
-void TForm1::DrawTileWindow() {
+void TForm1::FillAroundSky(const engine::TPictureCollectionItem& sky) {
   engine::TSurface& surface = DXDraw1.Surface();
+  const engine::TRect clip = surface.Clip();
+  const engine::TRect covered = sky.Opaque(0) ? sky.Extent(0, 0, 0) : engine::TRect{};
+  engine::ForEachPartOutside(clip, covered, [&](const engine::TRect& part) {
+    surface.SetClip(part);
+    surface.Fill(0);
+  });
+  surface.SetClip(clip);
+}
+
+void TForm1::DrawTileWindow(const world::TTileWindow& tiles) {
+  engine::TSurface& surface = DXDraw1.Surface();
+  const engine::TRect& clip = surface.Clip();
   for (int32_t i = 0; i < world::TileWindowCells; ++i) {
+    const int32_t y = tiles.Y(i);
+    if (y >= clip.Bottom || y + world::TileSize <= clip.Top) continue;
     for (int32_t j = 0; j < world::TileWindowCells; ++j) {
-      const int32_t tile =
-          world::TileAt(int64_t{world::ScrollCol} + j, int64_t{world::ScrollRow} + i);
-      DXImageList1.Find("tiles").Draw(surface, world::TileWindowX(j), world::TileWindowY(i), tile);
+      const int32_t x = tiles.X(j);
+      if (x >= clip.Right || x + world::TileSize <= clip.Left) continue;
+      DXImageList1.Find("tiles").Draw(surface, x, y, tiles.Tile(j, i));
     }
   }
 }
 
-void TForm1::DrawHeadsUpText() {
+THeadsUpText TForm1::HeadsUpText() {
   engine::TCanvas& canvas = DXDraw1.Canvas();
   canvas.BrushStyle = engine::TBrushStyle::bsClear;
   canvas.Font.Color = 0;  // clBlack
   canvas.Font.Size = 20;
-  canvas.TextOut(0, 0, "FPS: " + std::to_string(DXTimer1.TickRate()));
-  canvas.TextOut(0, 30, std::to_string(engine::Round(player::Player->FramePos)));
-  canvas.Release();
+  THeadsUpText text;
+  text[0].Text = "FPS: " + std::to_string(DXTimer1.TickRate());
+  text[1].Y = 30;
+  text[1].Text = std::to_string(engine::Round(player::Player->FramePos));
+  for (THeadsUpLine& line : text) {
+    line.Color = canvas.Font.Color;
+    line.Extent = canvas.TextExtent(line.X, line.Y, line.Text);
+  }
+  return text;
+}
+
+void TForm1::DrawHeadsUpText(const THeadsUpText& text) {
+  engine::TCanvas& canvas = DXDraw1.Canvas();
+  for (const THeadsUpLine& line : text) canvas.TextOut(line.X, line.Y, line.Text);
 }
 
 }  // namespace stickpuff::app

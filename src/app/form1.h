@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "app/frame_damage.h"
+#include "app/heads_up_text.h"
 #include "app/platform_services.h"
 #include "engine/dx_draw.h"
 #include "engine/dx_image_list.h"
@@ -16,6 +18,7 @@
 #include "engine/dx_timer.h"
 #include "engine/dx_wave_list.h"
 #include "world/level.h"
+#include "world/tile_window.h"
 
 namespace stickpuff::app {
 
@@ -85,9 +88,13 @@ class TForm1 {
   void Show(const std::function<void()>& make_visible = nullptr);
 
  private:
-  void DrawTileWindow();
-  void DrawHeadsUpText();
+  // The black fill, where the opaque sky does not cover it anyway.
+  void FillAroundSky(const engine::TPictureCollectionItem& sky);
+  void DrawTileWindow(const world::TTileWindow& tiles);
+  THeadsUpText HeadsUpText();
+  void DrawHeadsUpText(const THeadsUpText& text);
 
+  TFrameDamage damage_;
   bool close_requested_ = false;
   bool shown_ = false;
 };

@@ -25,14 +25,22 @@ const TTextMask& TCanvas::Rendered(std::string_view text, int32_t pixel_height) 
   return cache_.front().Mask;
 }
 
+TRect TCanvas::TextExtent(int32_t x, int32_t y, std::string_view text) {
+  if (text.empty()) return {};
+  const TTextMask& mask = Rendered(text, Font.PixelHeight());
+  if (mask.Coverage.size() != static_cast<size_t>(mask.Width) * mask.Height) return {};
+  return TRect::At(x, y, mask.Width, mask.Height);
+}
+
 void TCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
   if (surface_ == nullptr || text.empty()) return;
   const TTextMask& mask = Rendered(text, Font.PixelHeight());
   if (mask.Coverage.size() != static_cast<size_t>(mask.Width) * mask.Height) return;
-  const int64_t left = std::max<int64_t>(0, -int64_t{x});
-  const int64_t top = std::max<int64_t>(0, -int64_t{y});
-  const int64_t right = std::min<int64_t>(mask.Width, int64_t{surface_->Width()} - x);
-  const int64_t bottom = std::min<int64_t>(mask.Height, int64_t{surface_->Height()} - y);
+  const TRect& clip = surface_->Clip();
+  const int64_t left = std::max<int64_t>(0, int64_t{clip.Left} - x);
+  const int64_t top = std::max<int64_t>(0, int64_t{clip.Top} - y);
+  const int64_t right = std::min<int64_t>(mask.Width, int64_t{clip.Right} - x);
+  const int64_t bottom = std::min<int64_t>(mask.Height, int64_t{clip.Bottom} - y);
   if (left >= right || top >= bottom) return;
   const TPixel brush = PixelFromColor(BrushColor);
   const TPixel ink = PixelFromColor(Font.Color);

@@ -35,9 +35,13 @@ class TCanvas {
   void Release() { surface_ = nullptr; }
   bool Bound() const { return surface_ != nullptr; }
 
-  // Writes `text` with the top-left corner of its cell at (x, y). With a solid
-  // brush the cell is filled with BrushColor first. Does nothing when unbound.
+  // Writes `text` with the top-left corner of its cell at (x, y), inside the
+  // surface's clip rectangle. With a solid brush the cell is filled with
+  // BrushColor first. Does nothing when unbound.
   void TextOut(int32_t x, int32_t y, std::string_view text);
+  // The rectangle TextOut(x, y, text) may change with the current font,
+  // bound or not; empty for text that draws nothing.
+  TRect TextExtent(int32_t x, int32_t y, std::string_view text);
 
  private:
   struct TCachedText {

@@ -11,6 +11,7 @@ void TDXDraw::SetControlSize(int32_t width, int32_t height) {
   control_height_ = height;
   if (initialized_ && (surface_.Width() != width || surface_.Height() != height)) {
     surface_.SetSize(width, height);
+    redraw_all_ = true;
   }
 }
 
@@ -22,6 +23,7 @@ void TDXDraw::Initialize() {
   }
   surface_.SetSize(control_width_, control_height_);
   initialized_ = true;
+  redraw_all_ = true;
   for (TSpriteEngine* engine : engines_) engine->SetSurface(&surface_);
   if (OnInitialize) OnInitialize();
   for (TDXImageList* list : image_lists_) list->Restore();
@@ -40,6 +42,7 @@ bool TDXDraw::CanDraw() {
   if (!initialized_) return false;
   if (surfaces_lost_) {
     surfaces_lost_ = false;
+    redraw_all_ = true;
     for (TDXImageList* list : image_lists_) list->Restore();
   }
   return surface_.Width() > 0 && surface_.Height() > 0;
@@ -50,9 +53,34 @@ TCanvas& TDXDraw::Canvas() {
   return canvas_;
 }
 
-void TDXDraw::Flip() {
+bool TDXDraw::BeginFrame() {
+  TFramePlan plan = presenter_.PrepareFrame(surface_.Width(), surface_.Height());
+  bool all = redraw_all_ || plan.RedrawAll || FullRedraw;
+  redraw_all_ = false;
+  if (FullRedraw) plan.Memory = nullptr;
+  if (plan.Memory != nullptr) {
+    if (surface_.UsesOwnMemory() || surface_.Row(0) != plan.Memory ||
+        surface_.Pitch() != plan.Pitch) {
+      all = true;
+    }
+    surface_.UseMemory(plan.Memory, plan.Pitch);
+  } else if (!surface_.UsesOwnMemory()) {
+    surface_.UseOwnMemory();
+    all = true;
+  }
+  surface_.ClearClip();
+  return all;
+}
+
+void TDXDraw::Flip(const TDamage& damage) {
   if (!initialized_) return;
-  presenter_.Present(surface_);
+  presenter_.Present(surface_, damage);
+}
+
+void TDXDraw::Flip() {
+  TDamage whole(surface_.Bounds());
+  whole.AddAll();
+  Flip(whole);
 }
 
 }  // namespace stickpuff::engine

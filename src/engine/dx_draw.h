@@ -46,11 +46,25 @@ class TDXDraw {
   // Lets the back end report that the surfaces' contents are gone.
   void MarkSurfacesLost() { surfaces_lost_ = true; }
 
+  // Draws and shows every frame whole, in the surface's own memory, as a
+  // check on what drawing only the changes shows.
+  bool FullRedraw = false;
+
+  // Readies the surface for the next frame: where the window wants it
+  // composed. True when no pixel can be taken to be the frame before's: the
+  // first frame, a new size or new memory, restored surfaces, a window that
+  // lost its picture, FullRedraw, or Invalidate() since.
+  bool BeginFrame();
+  // The next frame cannot build on this one (the level started over).
+  void Invalidate() { redraw_all_ = true; }
+
   TSurface& Surface() { return surface_; }
   // The text canvas, bound to the surface until Canvas().Release().
   TCanvas& Canvas();
-  // Presents the surface to the window (the back end centres it when sizes differ).
-  void Flip();
+  // Presents the surface to the window (the back end centres it when sizes
+  // differ): `damage` is what differs from the frame presented before.
+  void Flip(const TDamage& damage);
+  void Flip();  // the whole surface
 
  private:
   IPresenter& presenter_;
@@ -60,6 +74,7 @@ class TDXDraw {
   int32_t control_height_ = 453;
   bool initialized_ = false;
   bool surfaces_lost_ = false;
+  bool redraw_all_ = true;
   std::vector<TDXImageList*> image_lists_;
   std::vector<TSpriteEngine*> engines_;
 };

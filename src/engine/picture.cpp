@@ -92,17 +92,29 @@ void TPictureCollectionItem::ClassifyPatterns() {
   }
 }
 
+TRect TPictureCollectionItem::Extent(int32_t x, int32_t y, int32_t pattern) const {
+  if (!built_ || pattern < 0 || pattern >= PatternCount()) return {};
+  if (patterns_[static_cast<size_t>(pattern)].Coverage == TCoverage::Empty) return {};
+  return TRect::At(x, y, Width(), Height());
+}
+
+bool TPictureCollectionItem::Opaque(int32_t pattern) const {
+  return built_ && pattern >= 0 && pattern < PatternCount() &&
+         patterns_[static_cast<size_t>(pattern)].Coverage == TCoverage::Opaque;
+}
+
 void TPictureCollectionItem::Draw(TSurface& dest, int32_t x, int32_t y, int32_t pattern) const {
   if (!built_ || pattern < 0 || pattern >= PatternCount()) return;
   const TPattern& p = patterns_[static_cast<size_t>(pattern)];
   if (p.Coverage == TCoverage::Empty) return;
   const int64_t w = Width();
   const int64_t h = Height();
-  // The visible part of the pattern, in pattern coordinates.
-  const int64_t left = std::max<int64_t>(0, -int64_t{x});
-  const int64_t top = std::max<int64_t>(0, -int64_t{y});
-  const int64_t right = std::min<int64_t>(w, int64_t{dest.Width()} - x);
-  const int64_t bottom = std::min<int64_t>(h, int64_t{dest.Height()} - y);
+  // The part of the pattern inside the clip, in pattern coordinates.
+  const TRect& clip = dest.Clip();
+  const int64_t left = std::max<int64_t>(0, int64_t{clip.Left} - x);
+  const int64_t top = std::max<int64_t>(0, int64_t{clip.Top} - y);
+  const int64_t right = std::min<int64_t>(w, int64_t{clip.Right} - x);
+  const int64_t bottom = std::min<int64_t>(h, int64_t{clip.Bottom} - y);
   if (left >= right || top >= bottom) return;
 
   const TPixel* sheet = Picture.Pixels.data();

@@ -44,9 +44,15 @@ class TPictureCollectionItem {
   // Number of patterns once built, 0 before.
   int32_t PatternCount() const { return static_cast<int32_t>(patterns_.size()); }
 
-  // Draws pattern `pattern` with its top-left corner at (x, y), clipped to `dest`.
-  // An index outside 0 .. PatternCount()-1 draws nothing.
+  // Draws pattern `pattern` with its top-left corner at (x, y), clipped to
+  // `dest`'s clip rectangle. An index outside 0 .. PatternCount()-1 draws nothing.
   void Draw(TSurface& dest, int32_t x, int32_t y, int32_t pattern) const;
+
+  // The rectangle that drawing `pattern` at (x, y) may change, before any
+  // clipping; empty when that draw changes nothing anywhere.
+  TRect Extent(int32_t x, int32_t y, int32_t pattern) const;
+  // Whether drawing `pattern` sets every pixel of its rectangle.
+  bool Opaque(int32_t pattern) const;
 
  private:
   enum class TCoverage : uint8_t { Empty, Opaque, Mixed };

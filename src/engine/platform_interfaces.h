@@ -3,9 +3,12 @@
 // src/platform implements these; the null twins below serve tests and the
 // replay tool. Nothing here includes SDL.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
+
+#include "engine/damage.h"
 
 namespace stickpuff::engine {
 
@@ -19,12 +22,32 @@ class IClock {
   virtual uint32_t Milliseconds() = 0;
 };
 
-// Shows a composed frame in the window's client area, centred when the sizes differ.
-// Called once per frame, after the frame is complete; must not keep the surface.
+// How the window wants the next frame composed.
+struct TFramePlan {
+  // The window no longer shows the frame before (it was resized, uncovered,
+  // switched to another view, or its pixels were replaced): all of the next
+  // frame must be drawn and shown.
+  bool RedrawAll = false;
+  // The window's own pixels, where the frame lands unchanged: composed there,
+  // it need not be copied. Null: compose in the surface's own memory.
+  uint32_t* Memory = nullptr;
+  size_t Pitch = 0;  // pixels from one row to the next
+};
+
+// Shows composed frames in the window's client area, centred when the sizes differ.
 class IPresenter {
  public:
   virtual ~IPresenter() = default;
-  virtual void Present(const TSurface& surface) = 0;
+  // Called once per frame, before a frame of width × height is composed.
+  virtual TFramePlan PrepareFrame(int32_t width, int32_t height) {
+    (void)width;
+    (void)height;
+    return {};
+  }
+  // Called once per frame, after the frame is complete: only the pixels in
+  // `damage` differ from the frame presented before (all when it is whole).
+  // Must not keep the surface.
+  virtual void Present(const TSurface& surface, const TDamage& damage) = 0;
 };
 
 // Text rendered to a coverage mask: one byte per pixel, 0 (none) to 255 (full).
@@ -52,8 +75,12 @@ class TManualClock final : public IClock {
 
 class TNullPresenter final : public IPresenter {
  public:
-  void Present(const TSurface&) override { ++presented; }
+  void Present(const TSurface&, const TDamage& damage) override {
+    ++presented;
+    last_damage = damage;
+  }
   int presented = 0;
+  TDamage last_damage;
 };
 
 class TNullFontRasterizer final : public IFontRasterizer {

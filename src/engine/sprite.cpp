@@ -79,18 +79,16 @@ void TSprite::Move(int32_t count) {
   for (size_t i = 0; i < n; ++i) children_[i]->Move(count);
 }
 
+bool TSprite::BoxOverlaps(int64_t clip_right, int64_t clip_bottom) const {
+  const int64_t left = Trunc(X);
+  const int64_t top = Trunc(Y);
+  const int64_t right = left + Width;
+  const int64_t bottom = top + Height;
+  return 0 < right && clip_right > left && 0 < bottom && clip_bottom > top;
+}
+
 void TSprite::DrawChildren(int64_t clip_right, int64_t clip_bottom) {
-  const size_t n = draw_list_.size();
-  for (size_t i = 0; i < n; ++i) {
-    TSprite* sprite = draw_list_[i];
-    if (!sprite->Visible) continue;
-    const int64_t left = Trunc(sprite->X);
-    const int64_t top = Trunc(sprite->Y);
-    const int64_t right = left + sprite->Width;
-    const int64_t bottom = top + sprite->Height;
-    if (0 < right && clip_right > left && 0 < bottom && clip_bottom > top) sprite->DrawStep();
-    sprite->DrawChildren(clip_right, clip_bottom);
-  }
+  VisitDrawn(clip_right, clip_bottom, [](TSprite& sprite) { sprite.DrawStep(); });
 }
 
 void TImageSprite::MoveStep(int32_t MoveCount) {
@@ -118,15 +116,22 @@ void TImageSprite::MoveStep(int32_t MoveCount) {
   }
 }
 
-void TImageSprite::DrawStep() {
-  if (Image == nullptr || Engine() == nullptr || Engine()->Surface() == nullptr) return;
+TImageSprite::TPlacement TImageSprite::Placement() const {
+  if (Image == nullptr) return {};
   const int64_t pattern = Trunc(FramePos) + FirstFrame;
   // div truncates toward zero, as C++ integer division does.
   const int64_t x = Trunc(X) + (int64_t{Width} - Image->Width()) / 2;
   const int64_t y = Trunc(Y) + (int64_t{Height} - Image->Height()) / 2;
-  if (pattern < INT32_MIN || pattern > INT32_MAX) return;
-  Image->Draw(*Engine()->Surface(), ClampToInt32(x), ClampToInt32(y),
-              static_cast<int32_t>(pattern));
+  if (pattern < INT32_MIN || pattern > INT32_MAX) return {};
+  return {Image, static_cast<int32_t>(pattern), ClampToInt32(x), ClampToInt32(y)};
+}
+
+void TImageSprite::DrawStep() {
+  if (Engine() == nullptr || Engine()->Surface() == nullptr) return;
+  const TPlacement placed = Placement();
+  if (placed.Image != nullptr) {
+    placed.Image->Draw(*Engine()->Surface(), placed.X, placed.Y, placed.Pattern);
+  }
 }
 
 TSpriteEngine::~TSpriteEngine() {

@@ -41,6 +41,9 @@ class TSprite {
 
   TSprite* Parent() const { return parent_; }
   TSpriteEngine* Engine() const { return engine_; }
+  // Tells sprites apart for the life of the program: no two sprites ever
+  // made have the same serial, even where one is made where another was freed.
+  uint64_t Serial() const { return serial_; }
 
   // Children in creation order (the move list) and in draw order.
   const std::vector<std::unique_ptr<TSprite>>& MoveList() const { return children_; }
@@ -51,6 +54,10 @@ class TSprite {
   void Move(int32_t count);
   // Draws the children whose boxes overlap `clip`, in draw order.
   void DrawChildren(int64_t clip_right, int64_t clip_bottom);
+  // Calls `visit(sprite)` for each sprite DrawChildren would draw, in the
+  // same order, without drawing.
+  template <class F>
+  void VisitDrawn(int64_t clip_right, int64_t clip_bottom, F&& visit) const;
 
  protected:
   // Hooks the engine calls once a frame.
@@ -68,8 +75,12 @@ class TSprite {
   void RemoveFromDrawList(TSprite* child);
   std::unique_ptr<TSprite> Release(TSprite* child);
 
+  bool BoxOverlaps(int64_t clip_right, int64_t clip_bottom) const;
+
+  static inline uint64_t next_serial_ = 1;
   TSprite* parent_ = nullptr;
   TSpriteEngine* engine_ = nullptr;
+  uint64_t serial_ = next_serial_++;
   int32_t z_ = 0;
   bool killed_ = false;
   std::vector<std::unique_ptr<TSprite>> children_;
@@ -85,10 +96,31 @@ T& CreateSprite(TSprite& parent, Args&&... args) {
   return result;
 }
 
+template <class F>
+void TSprite::VisitDrawn(int64_t clip_right, int64_t clip_bottom, F&& visit) const {
+  const size_t n = draw_list_.size();
+  for (size_t i = 0; i < n; ++i) {
+    TSprite* sprite = draw_list_[i];
+    if (!sprite->Visible) continue;
+    if (sprite->BoxOverlaps(clip_right, clip_bottom)) visit(*sprite);
+    sprite->VisitDrawn(clip_right, clip_bottom, visit);
+  }
+}
+
 // A sprite that shows one pattern of a picture entry and animates over patterns.
 class TImageSprite : public TSprite {
  public:
   using TSprite::TSprite;
+
+  // What the draw step draws: pattern FirstFrame + Trunc(FramePos) of Image,
+  // its top-left corner at (X, Y), centred in the box.
+  struct TPlacement {
+    const TPictureCollectionItem* Image = nullptr;  // null: nothing is drawn
+    int32_t Pattern = 0;
+    int32_t X = 0;
+    int32_t Y = 0;
+  };
+  TPlacement Placement() const;
 
   TPictureCollectionItem* Image = nullptr;
   int32_t FirstFrame = 0;
@@ -101,7 +133,8 @@ class TImageSprite : public TSprite {
   // Advances the animation: FramePos grows by count × FrameSpeed (formed at
   // extended precision) and wraps or stops at the end.
   void MoveStep(int32_t MoveCount) override;
-  // Draws pattern FirstFrame + Trunc(FramePos), centred in the box.
+  // Draws Placement(). A game's sprite that overrides this must draw no more
+  // than that: what changes on the screen is worked out from Placement().
   void DrawStep() override;
 };
 
@@ -130,6 +163,11 @@ class TSpriteEngine : public TSprite {
   void MoveAll(int32_t count) { Move(count); }
   // Runs the DrawStep of every sprite whose box overlaps the engine rectangle, in ascending Z.
   void DrawAll();
+  // Calls `visit(sprite)` for the sprites DrawAll would draw, in its order.
+  template <class F>
+  void VisitDrawnSprites(F&& visit) const {
+    if (surface_ != nullptr) VisitDrawn(rect_width_, rect_height_, visit);
+  }
 
   const std::vector<TSprite*>& KillQueue() const { return kill_queue_; }
 

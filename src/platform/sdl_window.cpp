@@ -2,8 +2,6 @@
 
 #include <stdexcept>
 
-#include <algorithm>
-
 #include "engine/surface.h"
 
 namespace stickpuff::platform {
@@ -43,52 +41,94 @@ void TSDLWindow::SetFullscreen(bool fullscreen) {
   }
 }
 
-void TSDLWindow::Present(const engine::TSurface& surface) {
-  // The window's own surface is cheap to fill and to show on every back end
-  // SDL has; it is fetched anew each time because a resize replaces it.
-  SDL_Surface* target = SDL_GetWindowSurface(window_);
-  if (target == nullptr || surface.Width() <= 0 || surface.Height() <= 0) return;
+void TSDLWindow::RepaintAll() {
+  client_area_.RepaintAll();
+  converted_repaint_all_ = true;
+}
+
+bool TSDLWindow::Converts() const {
+  return target_->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(target_);
+}
+
+engine::TFramePlan TSDLWindow::PrepareFrame(int32_t width, int32_t height) {
+  // The window's own surface is cheap to fill and to show on every back end SDL has.
+  target_ = SDL_GetWindowSurface(window_);
+  prepared_ = true;
+  if (target_ == nullptr) return {.RedrawAll = true};
+  if (!Converts()) {
+    // The frame's own pixel order: composed or enlarged straight into the window's pixels.
+    return client_area_.Prepare({static_cast<uint32_t*>(target_->pixels),
+                                 static_cast<size_t>(target_->pitch), target_->w, target_->h},
+                                width, height);
+  }
+  const TViewPlacement placement = PlaceView(target_->w, target_->h, width, height);
+  converted_paint_all_ = converted_repaint_all_ || target_ != converted_target_ ||
+                         target_->w != converted_size_.w || target_->h != converted_size_.h ||
+                         !(placement == converted_placement_);
+  return {.RedrawAll = converted_paint_all_};
+}
+
+void TSDLWindow::Present(const engine::TSurface& surface, const engine::TDamage& damage) {
+  if (!prepared_) {
+    RepaintAll();
+    PrepareFrame(surface.Width(), surface.Height());
+  }
+  prepared_ = false;
+  if (target_ == nullptr || surface.Width() <= 0 || surface.Height() <= 0) return;
+  if (Converts()) {
+    PresentConverted(surface, damage);
+  } else {
+    Send(client_area_.Paint(surface, damage));
+  }
+}
+
+void TSDLWindow::PresentConverted(const engine::TSurface& surface, const engine::TDamage& damage) {
+  SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<engine::TPixel*>(surface.Row(0)), surface.Width(), surface.Height(), 32,
+      static_cast<int>(surface.Pitch() * sizeof(engine::TPixel)), SDL_PIXELFORMAT_RGB888);
+  if (frame == nullptr) return;
   const TViewPlacement placement =
-      PlaceView(target->w, target->h, surface.Width(), surface.Height());
+      PlaceView(target_->w, target_->h, surface.Width(), surface.Height());
+  const engine::TRect window_rect{0, 0, target_->w, target_->h};
+  converted_changed_.clear();
   // The black around the frame is painted and shown only when the window or
   // the frame's place changes: in fullscreen it is most of the screen.
-  const SDL_Rect size{0, 0, target->w, target->h};
-  const bool whole = repaint_all_ || target != painted_target_ || size.w != painted_size_.w ||
-                     size.h != painted_size_.h || !(placement == painted_);
-  if (target->format->format == SDL_PIXELFORMAT_RGB888) {
-    // The frame's own pixel order: enlarged straight into the window's pixels.
-    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-    const TPixelTarget pixels{static_cast<uint32_t*>(target->pixels),
-                              static_cast<size_t>(target->pitch), target->w, target->h};
-    if (whole) FillAround(placement, pixels);
-    CopyEnlarged(surface, placement, pixels);
-    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-  } else {
-    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<engine::TPixel*>(surface.Pixels().data()), surface.Width(), surface.Height(), 32,
-        surface.Width() * 4, SDL_PIXELFORMAT_RGB888);
-    if (frame == nullptr) return;
-    SDL_Rect where{placement.X, placement.Y, placement.Width, placement.Height};
-    if (whole) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    if (placement.Scale == 1) {
-      SDL_BlitSurface(frame, nullptr, target, &where);
-    } else {
-      SDL_BlitScaled(frame, nullptr, target, &where);  // nearest neighbour
+  const bool whole = converted_paint_all_ || damage.Whole();
+  if (converted_paint_all_) SDL_FillRect(target_, nullptr, SDL_MapRGB(target_->format, 0, 0, 0));
+  if (placement.Scale == 1) {
+    for (const engine::TRect& part : whole ? std::vector{surface.Bounds()} : damage.Rects()) {
+      SDL_Rect from{part.Left, part.Top, part.Width(), part.Height()};
+      SDL_Rect to{placement.X + part.Left, placement.Y + part.Top, 0, 0};
+      SDL_BlitSurface(frame, &from, target_, &to);
     }
-    SDL_FreeSurface(frame);
-  }
-  if (whole) {
-    SDL_UpdateWindowSurface(window_);
   } else {
-    SDL_Rect shown{std::max(placement.X, 0), std::max(placement.Y, 0), 0, 0};
-    shown.w = std::min(placement.X + placement.Width, size.w) - shown.x;
-    shown.h = std::min(placement.Y + placement.Height, size.h) - shown.y;
-    SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
+    // Nearest neighbour, the whole frame as always: its unchanged pixels come out as before.
+    SDL_Rect where{placement.X, placement.Y, placement.Width, placement.Height};
+    SDL_BlitScaled(frame, nullptr, target_, &where);
   }
-  repaint_all_ = false;
-  painted_target_ = target;
-  painted_size_ = size;
-  painted_ = placement;
+  SDL_FreeSurface(frame);
+  if (converted_paint_all_) {
+    converted_changed_.push_back(window_rect);
+  } else {
+    for (const engine::TRect& part : whole ? std::vector{surface.Bounds()} : damage.Rects()) {
+      const engine::TRect shown = EnlargedRect(placement, part).Intersection(window_rect);
+      if (!shown.Empty()) converted_changed_.push_back(shown);
+    }
+  }
+  Send(converted_changed_);
+  converted_repaint_all_ = false;
+  converted_paint_all_ = false;
+  converted_target_ = target_;
+  converted_size_ = {0, 0, target_->w, target_->h};
+  converted_placement_ = placement;
+}
+
+void TSDLWindow::Send(const std::vector<engine::TRect>& rects) {
+  // Nothing changed, nothing to send: the window system is not woken at all.
+  if (rects.empty()) return;
+  sent_.clear();
+  for (const engine::TRect& r : rects) sent_.push_back({r.Left, r.Top, r.Width(), r.Height()});
+  SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size()));
 }
 
 }  // namespace stickpuff::platform

@@ -9,8 +9,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/platform_interfaces.h"
+#include "platform/client_area.h"
 #include "platform/view_scale.h"
 
 namespace stickpuff::platform {
@@ -42,19 +44,36 @@ class TSDLWindow final : public engine::IPresenter {
   void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
   bool Fullscreen() const { return fullscreen_; }
 
-  void Present(const engine::TSurface& surface) override;
-  // The next Present repaints the whole client area, black around the frame
-  // included; until then only the frame is repainted. The message loop calls
-  // this when the window was resized or uncovered.
-  void RepaintAll() { repaint_all_ = true; }
+  // Fetches the window's surface for the frame; in the frame's own pixel
+  // format the frame is then composed straight into it where it lands 1:1.
+  engine::TFramePlan PrepareFrame(int32_t width, int32_t height) override;
+  // Sends the window system only the rectangles that changed.
+  void Present(const engine::TSurface& surface, const engine::TDamage& damage) override;
+  // The next frame repaints the whole client area, black around the frame
+  // included. The message loop calls this when the window was resized or uncovered.
+  void RepaintAll();
 
  private:
+  // The window's surface is in another pixel format: SDL converts each frame.
+  bool Converts() const;
+  void PresentConverted(const engine::TSurface& surface, const engine::TDamage& damage);
+  void Send(const std::vector<engine::TRect>& rects);
+
   SDL_Window* window_ = nullptr;
-  bool repaint_all_ = true;
-  // What the last Present painted the black around, to know when it must again.
-  SDL_Surface* painted_target_ = nullptr;
-  SDL_Rect painted_size_{};
-  TViewPlacement painted_;
+  // The window's surface for the frame being composed; a resize replaces it,
+  // so it is fetched anew for each frame, once (SDL_GetWindowSurface is the
+  // one call every frame makes; the pacing probe counts frames by it).
+  SDL_Surface* target_ = nullptr;
+  bool prepared_ = false;
+  TClientArea client_area_;
+  // For a surface SDL converts into: what was painted there last.
+  bool converted_repaint_all_ = true;
+  bool converted_paint_all_ = true;
+  SDL_Surface* converted_target_ = nullptr;
+  SDL_Rect converted_size_{};
+  TViewPlacement converted_placement_;
+  std::vector<engine::TRect> converted_changed_;
+  std::vector<SDL_Rect> sent_;
   bool keeps_frame_size_ = false;
   bool fullscreen_ = false;
   SDL_Rect windowed_{};  // place and size before fullscreen

@@ -73,14 +73,26 @@ TViewPlacement PlaceView(int32_t client_width, int32_t client_height, int32_t fr
 
 void CopyEnlarged(const engine::TSurface& frame, const TViewPlacement& placement,
                   const TPixelTarget& target) {
+  CopyEnlarged(frame, frame.Bounds(), placement, target);
+}
+
+engine::TRect EnlargedRect(const TViewPlacement& placement, const engine::TRect& part) {
+  const int64_t scale = placement.Scale;
+  return engine::TRect::At(placement.X + part.Left * scale, placement.Y + part.Top * scale,
+                           part.Width() * scale, part.Height() * scale);
+}
+
+void CopyEnlarged(const engine::TSurface& frame, const engine::TRect& part,
+                  const TViewPlacement& placement, const TPixelTarget& target) {
   const int32_t scale = placement.Scale;
   if (scale < 1 || target.Pixels == nullptr) return;
-  const int32_t left = std::max(placement.X, 0);
-  const int32_t right = std::min(placement.X + frame.Width() * scale, target.Width);
-  if (left >= right) return;
-  const int32_t top = std::max(placement.Y, 0);
-  const int32_t bottom = std::min(placement.Y + frame.Height() * scale, target.Height);
-  for (int32_t y = top; y < bottom;) {
+  const engine::TRect shown = EnlargedRect(placement, part.Intersection(frame.Bounds()))
+                                  .Intersection({0, 0, target.Width, target.Height});
+  if (shown.Empty()) return;
+  const int32_t left = shown.Left;
+  const int32_t right = shown.Right;
+  const int32_t bottom = shown.Bottom;
+  for (int32_t y = shown.Top; y < bottom;) {
     const int32_t frame_y = (y - placement.Y) / scale;
     // The block's first row is built pixel by pixel; its other rows are copies of it.
     const int32_t block_end = std::min(placement.Y + (frame_y + 1) * scale, bottom);

@@ -40,6 +40,12 @@ struct TPixelTarget {
 // outside the placed frame are left as they are.
 void CopyEnlarged(const engine::TSurface& frame, const TViewPlacement& placement,
                   const TPixelTarget& target);
+// The same for the part `part` of the frame alone.
+void CopyEnlarged(const engine::TSurface& frame, const engine::TRect& part,
+                  const TViewPlacement& placement, const TPixelTarget& target);
+
+// Where the frame's rectangle `part` lands in the client area, enlarged.
+engine::TRect EnlargedRect(const TViewPlacement& placement, const engine::TRect& part);
 
 // Fills the parts of `target` outside the placed frame with black.
 void FillAround(const TViewPlacement& placement, const TPixelTarget& target);

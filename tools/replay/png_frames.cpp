@@ -18,11 +18,14 @@ std::string FrameFileName(uint64_t frame) {
 void WritePng(const engine::TSurface& surface, const std::filesystem::path& path) {
   // The surface's 0x00RRGGBB words become 8-bit RGB: no pixel changes on the way.
   std::vector<uint8_t> rgb;
-  rgb.reserve(surface.Pixels().size() * 3);
-  for (const engine::TPixel pixel : surface.Pixels()) {
-    rgb.push_back(static_cast<uint8_t>(pixel >> 16));
-    rgb.push_back(static_cast<uint8_t>(pixel >> 8));
-    rgb.push_back(static_cast<uint8_t>(pixel));
+  rgb.reserve(static_cast<size_t>(surface.Width()) * surface.Height() * 3);
+  for (int32_t y = 0; y < surface.Height(); ++y) {
+    for (int32_t x = 0; x < surface.Width(); ++x) {
+      const engine::TPixel pixel = surface.At(x, y);
+      rgb.push_back(static_cast<uint8_t>(pixel >> 16));
+      rgb.push_back(static_cast<uint8_t>(pixel >> 8));
+      rgb.push_back(static_cast<uint8_t>(pixel));
+    }
   }
   const std::vector<uint8_t> png =
       tools::EncodePng(surface.Width(), surface.Height(), tools::TPngColor::kRGB, rgb);

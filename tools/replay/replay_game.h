@@ -25,7 +25,9 @@ namespace stickpuff::replay {
 // Keeps the frame the game presents, so it can be written out as it was shown.
 class TCapturingPresenter final : public engine::IPresenter {
  public:
-  void Present(const engine::TSurface& surface) override { last_ = &surface; }
+  void Present(const engine::TSurface& surface, const engine::TDamage&) override {
+    last_ = &surface;
+  }
   // The surface presented since the last Forget(), or null. Valid until the next frame.
   const engine::TSurface* Presented() const { return last_; }
   void Forget() { last_ = nullptr; }
