@@ -9,6 +9,7 @@
 
 #include "app/command_line.h"
 #include "app/form1.h"
+#include "app/full_redraw.h"
 #include "app/level_choice.h"
 #include "app/version.h"
 #include "platform/error_report.h"
@@ -53,6 +54,7 @@ int RunGame(const app::TGameOptions& options, const world::TLevel& level,
       clock, window, font, session.Keyboard(), session.Joystick(), options.Mute ? nullptr : &audio};
   app::TForm1 form(services);
   form.Level = level;
+  form.DXDraw1.FullRedraw = app::FullRedrawAsked();
   session.Attach(form);
   const int32_t scale = options.Scale > 0 ? options.Scale : 1;
   SDL_SetWindowTitle(window.Handle(), form.Caption.c_str());

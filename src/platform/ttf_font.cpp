@@ -14,7 +14,9 @@ extern "C" const std::size_t hud_font_size;
 namespace stickpuff::platform {
 
 TTTFFontRasterizer::TTTFFontRasterizer() {
-  if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+  // The font engine counts its starts: each rasterizer starts and ends it
+  // once, so that one ending does not pull it from under another.
+  if (TTF_Init() != 0) {
     throw std::runtime_error(std::string("The font engine could not start: ") + TTF_GetError());
   }
 }

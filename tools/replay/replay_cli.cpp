@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "app/full_redraw.h"
 #include "app/level_choice.h"
 #include "app/version.h"
 #include "engine/sprite.h"
@@ -158,6 +159,7 @@ int RunReplay(const TReplayOptions& options, std::istream& in, std::ostream& out
   platform::TTTFFontRasterizer font;
   {
     TReplayGame game(font, level);
+    game.Form().DXDraw1.FullRedraw = app::FullRedrawAsked();
     const engine::TSpriteEngine& engine = game.Form().DXSpriteEngine1.Engine;
     std::string line;
     for (const TScriptEntry& entry : script) {

@@ -25,15 +25,19 @@ namespace stickpuff::replay {
 // Keeps the frame the game presents, so it can be written out as it was shown.
 class TCapturingPresenter final : public engine::IPresenter {
  public:
-  void Present(const engine::TSurface& surface, const engine::TDamage&) override {
+  void Present(const engine::TSurface& surface, const engine::TDamage& damage) override {
     last_ = &surface;
+    damage_ = damage;
   }
   // The surface presented since the last Forget(), or null. Valid until the next frame.
   const engine::TSurface* Presented() const { return last_; }
+  // What that frame changed of the one before.
+  const engine::TDamage& Damage() const { return damage_; }
   void Forget() { last_ = nullptr; }
 
  private:
   const engine::TSurface* last_ = nullptr;
+  engine::TDamage damage_;
 };
 
 class TReplayGame {
@@ -63,6 +67,8 @@ class TReplayGame {
   const std::vector<std::string>& SoundsOfFrame() const { return tap_->SoundsOfTick(); }
   // The surface presented by the last frame, or null when it presented none.
   const engine::TSurface* PresentedFrame() const { return presenter_.Presented(); }
+  // What the last frame presented changed of the frame before.
+  const engine::TDamage& PresentedDamage() const { return presenter_.Damage(); }
 
   app::TForm1& Form() { return *form_; }
 

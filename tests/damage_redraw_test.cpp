@@ -1,0 +1,305 @@
+// Drawing only what changed shows exactly what drawing every frame whole
+// shows. Two games play by turns in one process on the same inputs: one draws
+// only the changes, as the game does, the other every frame whole, as with
+// STICKPUFF_FULL_REDRAW=1. After every tick their frames must be the same
+// pixels, and their traces the same lines (which also shows that the two
+// games kept apart).
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/form1.h"
+#include "app/platform_services.h"
+#include "engine/dx_input.h"
+#include "engine/dx_sound.h"
+#include "platform/client_area.h"
+#include "platform/ttf_font.h"
+#include "platform/view_scale.h"
+#include "replay/replay_script.h"
+#include "replay/scripted_input.h"
+#include "replay/trace_line.h"
+#include "replay_game.h"
+#include "soak_generator.h"
+#include "unit_state.h"
+
+namespace stickpuff::testing {
+namespace {
+
+using engine::TSurface;
+
+// The first differing pixel of two surfaces of one size, as text; empty when they are the same.
+std::string FirstDifference(const TSurface& a, const TSurface& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) {
+    return "sizes " + std::to_string(a.Width()) + "x" + std::to_string(a.Height()) + " and " +
+           std::to_string(b.Width()) + "x" + std::to_string(b.Height());
+  }
+  for (int32_t y = 0; y < a.Height(); ++y) {
+    if (std::memcmp(a.Row(y), b.Row(y), sizeof(engine::TPixel) * a.Width()) == 0) continue;
+    for (int32_t x = 0; x < a.Width(); ++x) {
+      if (a.At(x, y) != b.At(x, y)) {
+        return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+      }
+    }
+  }
+  return {};
+}
+
+std::vector<replay::TInputs> FramesOf(const std::string& script_text) {
+  std::istringstream in(script_text);
+  std::vector<replay::TInputs> frames;
+  for (const replay::TScriptEntry& entry : replay::ReadScript(in)) {
+    frames.insert(frames.end(), entry.Frames, entry.Inputs);
+  }
+  return frames;
+}
+
+// One of the two games, with its share of the unit-level state.
+struct TTurn {
+  std::function<void()> frame;
+  app::TForm1* form = nullptr;
+  TUnitState state;
+
+  void Play(const std::function<void()>& step) {
+    state.Put();
+    step();
+    state = TUnitState::Take();
+  }
+  std::string TraceLine(uint64_t frame_number) {
+    std::string line;
+    replay::AppendTraceLine(line, frame_number, *form, {});
+    return line;
+  }
+};
+
+TEST(DamageAgainstWholeFrames, TheTwentyThousandFrameSoakScriptDrawsTheSamePixelsEveryFrame) {
+  const std::vector<replay::TInputs> frames = FramesOf(replay::SoakScript(20000, 1));
+  ASSERT_EQ(frames.size(), 20000u);
+  platform::TTTFFontRasterizer font;  // the heads-up text drawn as the game draws it
+  replay::TReplayGame changes(font);
+  TTurn changes_turn{[&] { changes.Frame(); }, &changes.Form(), TUnitState::Take()};
+  replay::TReplayGame whole(font);
+  whole.Form().DXDraw1.FullRedraw = true;
+  TTurn whole_turn{[&] { whole.Frame(); }, &whole.Form(), TUnitState::Take()};
+
+  int64_t damaged = 0;
+  int64_t partial_frames = 0;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    changes.Hold(frames[i]);
+    whole.Hold(frames[i]);
+    changes_turn.Play(changes_turn.frame);
+    whole_turn.Play(whole_turn.frame);
+    const uint64_t n = i + 1;
+    ASSERT_EQ(changes_turn.TraceLine(n), whole_turn.TraceLine(n));
+    ASSERT_NE(changes.PresentedFrame(), nullptr);
+    ASSERT_NE(whole.PresentedFrame(), nullptr);
+    ASSERT_TRUE(whole.PresentedDamage().Whole());
+    const std::string difference =
+        FirstDifference(*changes.PresentedFrame(), *whole.PresentedFrame());
+    ASSERT_EQ(difference, "") << "frame " << n << " differs first at " << difference;
+    damaged += changes.PresentedDamage().Area();
+    if (!changes.PresentedDamage().Whole()) ++partial_frames;
+  }
+  // The changes alone were drawn: not a run of whole frames that proves nothing.
+  const int64_t frame_area = int64_t{632} * 453;
+  EXPECT_GT(partial_frames, 19990);
+  EXPECT_LT(damaged, frame_area * static_cast<int64_t>(frames.size()) / 4);
+}
+
+// A window for the tests: its client area's pixels (what SDL's window surface
+// is to the game, here with a pitch wider than a row) and the screen (what the
+// window system shows). The client area is painted as the SDL window paints
+// it, and only the rectangles that are sent reach the screen. A resize brings
+// new client pixels and a screen of garbage; an expose, a screen of garbage.
+class TTestWindow final : public engine::IPresenter {
+ public:
+  static constexpr uint32_t kGarbage = 0x00C0FFEE;
+
+  TTestWindow(int32_t width, int32_t height) { Resize(width, height); }
+
+  void Resize(int32_t width, int32_t height) {
+    width_ = width;
+    height_ = height;
+    pitch_ = static_cast<size_t>(width) + 5;
+    client_ = std::make_unique<std::vector<uint32_t>>(pitch_ * height, kGarbage);
+    screen_.assign(static_cast<size_t>(width) * height, kGarbage);
+    area_.RepaintAll();
+  }
+  void Expose() {
+    std::fill(screen_.begin(), screen_.end(), kGarbage);
+    area_.RepaintAll();
+  }
+
+  engine::TFramePlan PrepareFrame(int32_t width, int32_t height) override {
+    return area_.Prepare({client_->data(), pitch_ * sizeof(uint32_t), width_, height_}, width,
+                         height);
+  }
+  void Present(const TSurface& surface, const engine::TDamage& damage) override {
+    for (const engine::TRect& r : area_.Paint(surface, damage)) {
+      for (int32_t y = r.Top; y < r.Bottom; ++y) {
+        std::memcpy(&screen_[static_cast<size_t>(y) * width_ + r.Left],
+                    &(*client_)[static_cast<size_t>(y) * pitch_ + r.Left],
+                    sizeof(uint32_t) * r.Width());
+      }
+    }
+  }
+
+  int32_t Width() const { return width_; }
+  int32_t Height() const { return height_; }
+  const std::vector<uint32_t>& Screen() const { return screen_; }
+
+ private:
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  size_t pitch_ = 0;
+  std::unique_ptr<std::vector<uint32_t>> client_;  // replaced whole on a resize, as SDL does
+  std::vector<uint32_t> screen_;
+  platform::TClientArea area_;
+};
+
+// What the screen must show for a frame: black, and the frame placed and
+// enlarged as the view says.
+std::vector<uint32_t> ExpectedScreen(const TSurface& frame, int32_t width, int32_t height) {
+  std::vector<uint32_t> screen(static_cast<size_t>(width) * height, 0);
+  const platform::TViewPlacement placement =
+      platform::PlaceView(width, height, frame.Width(), frame.Height());
+  platform::CopyEnlarged(frame, placement,
+                         {screen.data(), static_cast<size_t>(width) * 4, width, height});
+  return screen;
+}
+
+// A floor across the whole map and platforms in three rows above it, none in
+// the figure's way: walking scrolls the view for as long as the map lasts,
+// and four rows of tiles move with it.
+world::TLevel LongWalkLevel() {
+  world::TLevel level;
+  level.Name = "long walk";
+  for (int32_t col = 0; col < world::MapSize; ++col) level.Cells[col][10] = 3;
+  for (int32_t col = 6; col < world::MapSize; col += 9) {
+    level.Cells[col][7] = level.Cells[col + 1][7] = 3;
+    if (col % 2 == 0) level.Cells[col + 2][5] = 3;
+    if (col % 3 == 0) level.Cells[col][3] = 1;
+  }
+  return level;
+}
+
+// What is held in frame `i`: a walk to the right far into the map, with jumps
+// and farts, then back to the left, then to the right again.
+replay::TInputs WalkAbout(size_t i) {
+  replay::TInputs held;
+  if (i < 40) return held;  // the fall onto the floor
+  held.Right = i < 800 || i >= 1400;
+  held.Left = !held.Right;
+  held.Jump = i % 97 < 12;
+  held.Fart = i % 230 == 0;
+  return held;
+}
+
+// A game shown in a TTestWindow, as the application shows it.
+class TWindowGame {
+ public:
+  explicit TWindowGame(bool whole_frames) {
+    world::ResetWorld();
+    player::ResetPlayerState();
+    clouds::RandSeed = 0;
+    form = std::make_unique<app::TForm1>(services_);
+    form->Level = LongWalkLevel();
+    form->DXDraw1.FullRedraw = whole_frames;
+    form->Show();
+  }
+  ~TWindowGame() { form.reset(); }
+
+  void Frame() {
+    clock_.Advance(16);
+    form->DXTimer1.Check();
+  }
+
+  engine::TManualClock clock_;
+  TTestWindow window{632, 453};
+  replay::TScriptedKeyboard keys;
+
+ private:
+  engine::TNoJoystick joystick_;
+  engine::TNoAudioDevice no_sound_;
+  platform::TTTFFontRasterizer font_;
+  app::TPlatformServices services_{clock_, window, font_, keys, joystick_, &no_sound_};
+
+ public:
+  std::unique_ptr<app::TForm1> form;
+};
+
+TEST(DamageAgainstWholeFrames, ResizesExposesAndScalesShowTheSamePixels) {
+  TWindowGame changes(false);
+  TTurn changes_turn{[&] { changes.Frame(); }, changes.form.get(), TUnitState::Take()};
+  TWindowGame whole(true);
+  TTurn whole_turn{[&] { whole.Frame(); }, whole.form.get(), TUnitState::Take()};
+
+  // What happens to both windows before a frame. Without --scale the drawing
+  // surface follows the client area; with it, and in fullscreen, it keeps its size.
+  struct TEvent {
+    size_t frame;
+    const char* what;
+    std::function<void(TWindowGame&)> apply;
+  };
+  const auto resize = [](int32_t w, int32_t h, bool surface_follows) {
+    return [=](TWindowGame& game) {
+      game.window.Resize(w, h);
+      if (surface_follows) game.form->DXDraw1.SetControlSize(w, h);
+    };
+  };
+  const TEvent events[] = {
+      {100, "uncovered", [](TWindowGame& game) { game.window.Expose(); }},
+      {180, "larger than the sky, the surface following", resize(700, 520, true)},
+      {330, "smaller, the surface following", resize(600, 400, true)},
+      {420, "back to the stored size", resize(632, 453, true)},
+      {520, "--scale 2", resize(1264, 906, false)},
+      {700, "uncovered at 2x", [](TWindowGame& game) { game.window.Expose(); }},
+      {760, "fullscreen, 2x centred", resize(1920, 1080, false)},
+      {940, "1x centred in a larger window", resize(1000, 700, false)},
+      {1080, "1x cut by a smaller window", resize(500, 400, false)},
+      {1200, "the level starts again", [](TWindowGame& game) { game.form->Restart(); }},
+      {1300, "back to the stored size", resize(632, 453, true)},
+      {1500, "uncovered", [](TWindowGame& game) { game.window.Expose(); }},
+  };
+  size_t next_event = 0;
+  int scrolled_frames = 0;
+  for (size_t i = 0; i < 1800; ++i) {
+    std::string during = "before any event";
+    if (next_event > 0) during = events[next_event - 1].what;
+    if (next_event < std::size(events) && events[next_event].frame == i) {
+      during = events[next_event].what;
+      changes_turn.Play([&] { events[next_event].apply(changes); });
+      whole_turn.Play([&] { events[next_event].apply(whole); });
+      ++next_event;
+    }
+    changes.keys.Hold(WalkAbout(i));
+    whole.keys.Hold(WalkAbout(i));
+    const int32_t scroll_before = changes_turn.state.ScrollPixelX;
+    changes_turn.Play(changes_turn.frame);
+    if (changes_turn.state.ScrollPixelX != scroll_before) ++scrolled_frames;
+    whole_turn.Play(whole_turn.frame);
+    const uint64_t n = i + 1;
+    ASSERT_EQ(changes_turn.TraceLine(n), whole_turn.TraceLine(n)) << during;
+    const TSurface& frame = whole.form->DXDraw1.Surface();
+    const std::string difference = FirstDifference(changes.form->DXDraw1.Surface(), frame);
+    ASSERT_EQ(difference, "") << "frame " << n << " (" << during << ") differs first at "
+                              << difference;
+    const std::vector<uint32_t> expected =
+        ExpectedScreen(frame, changes.window.Width(), changes.window.Height());
+    ASSERT_TRUE(changes.window.Screen() == expected)
+        << "frame " << n << " (" << during << "): the screen is not the frame placed";
+    ASSERT_TRUE(whole.window.Screen() == expected)
+        << "frame " << n << " (" << during << "): the screen is not the frame placed";
+  }
+  EXPECT_EQ(next_event, std::size(events));
+  EXPECT_GT(scrolled_frames, 500) << "the view hardly scrolled";
+}
+
+}  // namespace
+}  // namespace stickpuff::testing
