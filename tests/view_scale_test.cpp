@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/surface.h"
@@ -64,6 +65,8 @@ struct TWindowPixels {
 };
 
 TEST(ViewCopy, EveryFramePixelBecomesAWholeBlockAndNothingElseIsWritten) {
+  // The whole frame, then parts of it alone (what a frame changed).
+  const engine::TRect parts[] = {{0, 0, 13, 7}, {3, 2, 8, 6}, {0, 5, 13, 7}, {12, 0, 13, 1}};
   const engine::TSurface frame = PatternFrame(13, 7);
   const struct {
     const char* what;
@@ -82,19 +85,27 @@ TEST(ViewCopy, EveryFramePixelBecomesAWholeBlockAndNothingElseIsWritten) {
       {"2x, wholly outside", 10, 10, {2, 12, 0, 26, 14}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    TWindowPixels window(c.width, c.height, c.width + 3);  // rows padded, as SDL's may be
-    CopyEnlarged(frame, c.placement, window.target);
-    const TViewPlacement& p = c.placement;
-    for (int32_t y = 0; y < c.height; ++y) {
-      for (int32_t x = 0; x < c.width; ++x) {
-        const bool inside = x >= p.X && x < p.X + p.Width && y >= p.Y && y < p.Y + p.Height;
-        const uint32_t expected =
-            inside ? frame.At((x - p.X) / p.Scale, (y - p.Y) / p.Scale) : kUntouched;
-        ASSERT_EQ(window.At(x, y), expected) << "at (" << x << ", " << y << ")";
+    for (const engine::TRect& part : parts) {
+      SCOPED_TRACE(std::string(c.what) + ", part from " + std::to_string(part.Left) + "," +
+                   std::to_string(part.Top));
+      TWindowPixels window(c.width, c.height, c.width + 3);  // rows padded, as SDL's may be
+      if (part == frame.Bounds()) {
+        CopyEnlarged(frame, c.placement, window.target);
+      } else {
+        CopyEnlarged(frame, part, c.placement, window.target);
       }
-      for (int32_t x = c.width; x < window.pitch; ++x) {
-        ASSERT_EQ(window.At(x, y), kUntouched) << "padding at (" << x << ", " << y << ")";
+      const TViewPlacement& p = c.placement;
+      const int32_t s = p.Scale;
+      for (int32_t y = 0; y < c.height; ++y) {
+        for (int32_t x = 0; x < c.width; ++x) {
+          const bool inside = x >= p.X + part.Left * s && x < p.X + part.Right * s &&
+                              y >= p.Y + part.Top * s && y < p.Y + part.Bottom * s;
+          const uint32_t expected = inside ? frame.At((x - p.X) / s, (y - p.Y) / s) : kUntouched;
+          ASSERT_EQ(window.At(x, y), expected) << "at (" << x << ", " << y << ")";
+        }
+        for (int32_t x = c.width; x < window.pitch; ++x) {
+          ASSERT_EQ(window.At(x, y), kUntouched) << "padding at (" << x << ", " << y << ")";
+        }
       }
     }
   }
