@@ -17,6 +17,7 @@
 
 #include "app/form1.h"
 #include "app/platform_services.h"
+#include "common/unit_state.h"
 #include "engine/dx_input.h"
 #include "engine/dx_sound.h"
 #include "platform/client_area.h"
@@ -27,7 +28,7 @@
 #include "replay/trace_line.h"
 #include "replay_game.h"
 #include "soak_generator.h"
-#include "unit_state.h"
+#include "world/level_file.h"
 
 namespace stickpuff::testing {
 namespace {
@@ -64,12 +65,12 @@ std::vector<replay::TInputs> FramesOf(const std::string& script_text) {
 struct TTurn {
   std::function<void()> frame;
   app::TForm1* form = nullptr;
-  TUnitState state;
+  tools::TUnitState state;
 
   void Play(const std::function<void()>& step) {
     state.Put();
     step();
-    state = TUnitState::Take();
+    state = tools::TUnitState::Take();
   }
   std::string TraceLine(uint64_t frame_number) {
     std::string line;
@@ -83,10 +84,10 @@ TEST(DamageAgainstWholeFrames, TheTwentyThousandFrameSoakScriptDrawsTheSamePixel
   ASSERT_EQ(frames.size(), 20000u);
   platform::TTTFFontRasterizer font;  // the heads-up text drawn as the game draws it
   replay::TReplayGame changes(font);
-  TTurn changes_turn{[&] { changes.Frame(); }, &changes.Form(), TUnitState::Take()};
+  TTurn changes_turn{[&] { changes.Frame(); }, &changes.Form(), tools::TUnitState::Take()};
   replay::TReplayGame whole(font);
   whole.Form().DXDraw1.FullRedraw = true;
-  TTurn whole_turn{[&] { whole.Frame(); }, &whole.Form(), TUnitState::Take()};
+  TTurn whole_turn{[&] { whole.Frame(); }, &whole.Form(), tools::TUnitState::Take()};
 
   int64_t damaged = 0;
   int64_t partial_frames = 0;
@@ -174,19 +175,11 @@ std::vector<uint32_t> ExpectedScreen(const TSurface& frame, int32_t width, int32
   return screen;
 }
 
-// A floor across the whole map and platforms in three rows above it, none in
-// the figure's way: walking scrolls the view for as long as the map lasts,
-// and four rows of tiles move with it.
+// A floor across the whole map and platforms above it, none in the figure's
+// way: walking scrolls the view for as long as the map lasts, four rows of
+// tiles moving with it (the level the pacing measurement walks on).
 world::TLevel LongWalkLevel() {
-  world::TLevel level;
-  level.Name = "long walk";
-  for (int32_t col = 0; col < world::MapSize; ++col) level.Cells[col][10] = 3;
-  for (int32_t col = 6; col < world::MapSize; col += 9) {
-    level.Cells[col][7] = level.Cells[col + 1][7] = 3;
-    if (col % 2 == 0) level.Cells[col + 2][5] = 3;
-    if (col % 3 == 0) level.Cells[col][3] = 1;
-  }
-  return level;
+  return world::ReadLevelFile(STICKPUFF_LONG_WALK_LEVEL);
 }
 
 // What is held in frame `i`: a walk to the right far into the map, with jumps
@@ -236,9 +229,9 @@ class TWindowGame {
 
 TEST(DamageAgainstWholeFrames, ResizesExposesAndScalesShowTheSamePixels) {
   TWindowGame changes(false);
-  TTurn changes_turn{[&] { changes.Frame(); }, changes.form.get(), TUnitState::Take()};
+  TTurn changes_turn{[&] { changes.Frame(); }, changes.form.get(), tools::TUnitState::Take()};
   TWindowGame whole(true);
-  TTurn whole_turn{[&] { whole.Frame(); }, whole.form.get(), TUnitState::Take()};
+  TTurn whole_turn{[&] { whole.Frame(); }, whole.form.get(), tools::TUnitState::Take()};
 
   // What happens to both windows before a frame. Without --scale the drawing
   // surface follows the client area; with it, and in fullscreen, it keeps its size.

@@ -97,18 +97,24 @@ TEST_F(SoundDeviceTest, ClosesTheDeviceWhenTheComponentGoes) {
   EXPECT_EQ(device.closes, 1);
 }
 
-TEST_F(SoundDeviceTest, IsHeardOnlyWhileTheWindowIsInFront) {
+TEST_F(SoundDeviceTest, IsHeardOnlyWhileTheWindowIsInFrontAndMixesNothingBehind) {
   sound_.SetForeground(false);  // the window lost the focus before the device opened
   sound_.Initialize(list_);
+  EXPECT_TRUE(device_.paused) << "behind, the device does not ask for sound";
   list_.WaveAt(2).StartWave(false);
-  EXPECT_EQ(device_.Pull(1), std::vector<int16_t>{0});
+  EXPECT_EQ(device_.Pull(1), std::vector<int16_t>{});
+  device_.Pass(1);
   sound_.SetForeground(true);
+  EXPECT_FALSE(device_.paused);
   EXPECT_EQ(device_.Pull(1), std::vector<int16_t>{8192}) << "the playing ran on unheard";
   list_.WaveAt(0).StartWave(false);
   sound_.SetForeground(false);
-  EXPECT_EQ(device_.Pull(2), (std::vector<int16_t>{0, 0}));
+  EXPECT_TRUE(device_.paused);
+  device_.Pass(2);
   sound_.SetForeground(true);
-  EXPECT_EQ(device_.Pull(1), std::vector<int16_t>{768});
+  EXPECT_EQ(device_.Pull(1), std::vector<int16_t>{768}) << "two frames went by unheard";
+  sound_.SetForeground(true);  // told again: nothing happens
+  EXPECT_EQ(device_.Pull(1), std::vector<int16_t>{0});
 }
 
 TEST(SoundWithoutDevice, EveryStartReturnsAtOnceSilently) {

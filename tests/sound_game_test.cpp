@@ -154,11 +154,14 @@ class TCountingSDLDevice final : public engine::IAudioDevice, engine::IAudioRend
     return device_.Open(*this);
   }
   void Play() override { device_.Play(); }
+  void Pause() override { device_.Pause(); }
+  void Resume() override { device_.Resume(); }
   void Close() override { device_.Close(); }
   void Render(std::span<int16_t> out) override {
     inner_->Render(out);
     buffers.fetch_add(1);
   }
+  void Skip(size_t frames) override { inner_->Skip(frames); }
   std::atomic<int> buffers{0};
 
  private:

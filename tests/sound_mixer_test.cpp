@@ -168,6 +168,22 @@ TEST(Mixer, SilencedPlayingsRunOnUnheardAndAreHeardAgainWhereTheyHaveGot) {
   for (size_t f = 0; f < 5; ++f) EXPECT_EQ(out[f], ramp[30 + f] + ramp[10 + f]) << "frame " << f;
 }
 
+TEST(Mixer, SkippingMovesPlayingsOnAsMixingWouldAndEndsThoseItPasses) {
+  const TMixSound ramp = Ramp(50);
+  const TMixSound short_ramp = Ramp(6, 1000);
+  TMixer mixer(kMono, {ramp, short_ramp});
+  ASSERT_TRUE(mixer.Start(0));
+  ASSERT_TRUE(mixer.Start(1));  // queued starts count from the skip's first frame
+  mixer.Skip(7);
+  EXPECT_EQ(mixer.SoundingCount(), 1u) << "the short sound ended unheard";
+  const std::vector<int16_t> out = MixFrames(mixer, 3);
+  for (size_t f = 0; f < 3; ++f) EXPECT_EQ(out[f], ramp[7 + f]) << "frame " << f;
+  mixer.Skip(1000);
+  EXPECT_EQ(mixer.SoundingCount(), 0u);
+  EXPECT_EQ(mixer.SlotCount(), 2u);
+  EXPECT_EQ(MixFrames(mixer, 2), (std::vector<int16_t>{0, 0}));
+}
+
 TEST(Mixer, DropsStartsItCannotPlayWithoutAnyEffect) {
   TMixer mixer(kMono, {Ramp(8), TMixSound{}});
   for (int32_t index : {-1, 1, 2, 1000}) {

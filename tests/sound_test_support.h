@@ -2,6 +2,7 @@
 // Small waves built in the test, and a sound device the test pulls buffers
 // from by hand, standing in for the audio thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -45,15 +46,24 @@ class TPulledAudioDevice final : public engine::IAudioDevice {
     return format_;
   }
   void Play() override { playing = renderer_ != nullptr; }
+  void Pause() override { paused = true; }
+  void Resume() override {
+    if (paused && renderer_ != nullptr) renderer_->Skip(passed_while_paused);
+    paused = false;
+    passed_while_paused = 0;
+  }
+  // `frames` frames' time goes by while the device is paused.
+  void Pass(size_t frames) { passed_while_paused += frames; }
   void Close() override {
     ++closes;
     renderer_ = nullptr;
     playing = false;
   }
 
-  // What the device would play next: `frames` frames, or nothing while not playing.
+  // What the device would play next: `frames` frames, or nothing while not
+  // playing or paused.
   std::vector<int16_t> Pull(size_t frames) {
-    if (!playing || renderer_ == nullptr) return {};
+    if (!playing || paused || renderer_ == nullptr) return {};
     std::vector<int16_t> out(frames * static_cast<size_t>(format_->Channels));
     renderer_->Render(out);
     return out;
@@ -62,6 +72,8 @@ class TPulledAudioDevice final : public engine::IAudioDevice {
   int opens = 0;
   int closes = 0;
   bool playing = false;
+  bool paused = false;
+  size_t passed_while_paused = 0;
 
  private:
   std::optional<engine::TDeviceFormat> format_;

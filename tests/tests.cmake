@@ -48,4 +48,14 @@ if(TARGET stickpuff_replay_lib)
   set_tests_properties(CommandLineWithoutDisplay PROPERTIES TIMEOUT 60 ENVIRONMENT "${STICKPUFF_LSAN}")
   set_tests_properties(RecordTraceAndPlayUnderXvfb ScaledAndFullscreenViewsUnderXvfb PROPERTIES
     TIMEOUT 120 ENVIRONMENT "${STICKPUFF_LSAN}")
+  # The window against the replay tool's frames at chosen ticks, at which the
+  # present probe (preloaded, so Linux only) stops the game.
+  if(TARGET stickpuff_present_probe)
+    add_test(NAME WindowShowsTheReplayedFramesUnderXvfb
+      COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_frames_test.sh
+        $<TARGET_FILE:stickpuff> $<TARGET_FILE:stickpuff-replay>
+        $<TARGET_FILE:stickpuff_present_probe> ${CMAKE_SOURCE_DIR}/tools/pacing/long-walk.tmx)
+    set_tests_properties(WindowShowsTheReplayedFramesUnderXvfb PROPERTIES
+      TIMEOUT 240 ENVIRONMENT "${STICKPUFF_LSAN}")
+  endif()
 endif()

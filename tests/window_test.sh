@@ -4,38 +4,20 @@
 # status 0 within a second.
 set -euo pipefail
 game=$1
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
-cleanup() {
-  [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null || true
-  if [ -n "${xvfb_pid:-}" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
   [ -s "$work/game.log" ] && sed 's/^/game: /' "$work/game.log" >&2
   exit 1
 }
-
-# Xvfb picks a free display itself and writes its number to the pipe.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+. "$here/x_session.sh"
+trap 'x_session_stop; rm -rf "$work"' EXIT
+x_session_start 1024 768
 
 SDL_AUDIODRIVER=dummy "$game" 2>"$work/game.log" &
 game_pid=$!
-wid=""
-for _ in $(seq 200); do
-  wid=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n1 || true)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || fail "no visible window titled Form1"
+find_game_window
 info=$(xwininfo -id "$wid" 2>&1) || fail "window $wid vanished: $info"
 width=$(awk '/^ *Width:/ {print $2}' <<<"$info")
 height=$(awk '/^ *Height:/ {print $2}' <<<"$info")
@@ -76,9 +58,8 @@ read -r r g b <<<"$(pixel 400 100)"
 read -r r g b <<<"$(pixel 400 330)"
 [ "$g" -gt "$b" ] || fail "no grass floor at (400, 330): $r $g $b"
 
-# No window manager runs, so give the window the keyboard focus ourselves; the
-# keys then go through XTEST like a real keyboard's.
-xdotool windowfocus --sync "$wid"
+# The window has the keyboard focus (find_game_window); the keys go through
+# XTEST like a real keyboard's.
 start=$(date +%s%N)
 xdotool key shift+Escape
 status=""

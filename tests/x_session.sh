@@ -1,16 +1,24 @@
-# Sourced by the tests that run the real game under Xvfb: an X server of their
-# own on a free display, with a window manager as a player's desktop has (it is
-# what carries out fullscreen; SDL only asks for it), and helpers to find,
-# focus and end the game. The sourcing script sets `work` (a scratch
-# directory) first and calls x_session_stop from its exit trap.
+# Sourced by everything that runs the real game under Xvfb (the tests, the
+# Windows build's tests under Wine, scripts/measure-pacing.sh): an X server of
+# its own on a free display, with a window manager as a player's desktop has
+# (it is what carries out fullscreen; SDL only asks for it), and helpers to
+# find, focus and end the game. The sourcing script sets `work` (a scratch
+# directory) and a `fail MESSAGE` function first, and calls x_session_stop
+# from its exit trap.
 
-# x_session_start WIDTH HEIGHT: the X server and the window manager; exports DISPLAY.
-x_session_start() {
+# x_server_start WIDTH HEIGHT: the X server alone; exports DISPLAY.
+x_server_start() {
+  # Xvfb picks a free display itself and writes its number to the pipe once it listens.
   Xvfb -displayfd 3 -screen 0 "$1x$2x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# x_session_start WIDTH HEIGHT: the X server and the window manager.
+x_session_start() {
+  x_server_start "$1" "$2"
   # Openbox keeps its settings and cache in the scratch directory, not the user's home.
   XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" openbox --sm-disable \
     >"$work/openbox.log" 2>&1 &
@@ -31,15 +39,24 @@ x_session_stop() {
   fi
 }
 
-# find_game_window: waits for the game's window, sets `wid` and gives it the keyboard.
-find_game_window() {
+# find_window TITLE_REGEX [SECONDS]: waits (20 s unless told) for a visible
+# window so titled and sets `wid`; gives up early if the game (game_pid) ends.
+find_window() {
   wid=""
-  for _ in $(seq 200); do
-    wid=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n1 || true)
-    [ -n "$wid" ] && break
+  for _ in $(seq $((${2:-20} * 10))); do
+    wid=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+    [ -n "$wid" ] && return 0
+    if [ -n "${game_pid:-}" ] && ! kill -0 "$game_pid" 2>/dev/null; then
+      fail "the game ended before showing a window titled $1"
+    fi
     sleep 0.1
   done
-  [ -n "$wid" ] || fail "no visible window titled Form1"
+  fail "no visible window titled $1"
+}
+
+# find_game_window: waits for the game's window, sets `wid` and gives it the keyboard.
+find_game_window() {
+  find_window '^Form1$'
   xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
 }
 

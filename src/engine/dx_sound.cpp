@@ -22,6 +22,7 @@ void TDXSound::Initialize(TDXWaveList& waves) {
   mixer_->SetSilenced(!foreground_);
   renderer_.mixer = mixer_.get();
   device_->Play();
+  if (!foreground_) device_->Pause();
 }
 
 void TDXSound::Finalize() {
@@ -36,8 +37,16 @@ void TDXSound::Start(int32_t index) {
 }
 
 void TDXSound::SetForeground(bool foreground) {
+  if (foreground_ == foreground) return;
   foreground_ = foreground;
-  if (mixer_ != nullptr) mixer_->SetSilenced(!foreground);
+  if (mixer_ == nullptr) return;
+  if (foreground) {
+    device_->Resume();
+    mixer_->SetSilenced(false);
+  } else {
+    mixer_->SetSilenced(true);
+    device_->Pause();
+  }
 }
 
 }  // namespace stickpuff::engine

@@ -4,6 +4,7 @@
 // entries overlapping without ever blocking the game. The mixing itself is
 // TMixer's, on the device's own thread; the game's thread only queues starts.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -21,6 +22,9 @@ class IAudioRenderer {
  public:
   virtual ~IAudioRenderer() = default;
   virtual void Render(std::span<int16_t> out) = 0;
+  // Moves on by `frames` frames unheard: the time a paused device did not
+  // ask for. Called between IAudioDevice::Pause and Resume only.
+  virtual void Skip(size_t frames) = 0;
 };
 
 // The machine's sound output, implemented by the SDL back end. Used by TDXSound
@@ -34,6 +38,12 @@ class IAudioDevice {
   virtual std::optional<TDeviceFormat> Open(IAudioRenderer& renderer) = 0;
   // Starts asking the renderer for buffers.
   virtual void Play() = 0;
+  // Stops asking for buffers while the game is not heard, and starts again:
+  // the device then skips the renderer over the time it was paused, so that
+  // what was playing is heard where it has got. A device that cannot pause
+  // goes on asking, and the renderer gives silence.
+  virtual void Pause() {}
+  virtual void Resume() {}
   // Stops and closes; once it returns the renderer is never called again.
   // Harmless when nothing is open.
   virtual void Close() = 0;
@@ -75,13 +85,15 @@ class TDXSound {
   // ready or no further playing can be made.
   void Start(int32_t index);
 
-  // Whether the main window is in front; the game is heard only while it is.
+  // Whether the main window is in front; the game is heard only while it is,
+  // and behind, the device is paused: nothing is mixed.
   void SetForeground(bool foreground);
 
  private:
   class TRenderer final : public IAudioRenderer {
    public:
     void Render(std::span<int16_t> out) override { mixer->Mix(out); }
+    void Skip(size_t frames) override { mixer->Skip(frames); }
     TMixer* mixer = nullptr;
   };
 

@@ -93,10 +93,27 @@ void TMixer::TakeQueuedStarts() {
   queue_tail_.store(tail, std::memory_order_release);
 }
 
+void TMixer::Skip(size_t frames) {
+  TakeQueuedStarts();
+  for (TPlaying& playing : playings_) {
+    if (playing.Sound < 0) continue;
+    const size_t left = sounds_[static_cast<size_t>(playing.Sound)].size() - playing.Position;
+    if (frames >= left) {
+      playing = {};
+    } else {
+      playing.Position += frames;
+    }
+  }
+}
+
 void TMixer::Mix(std::span<int16_t> out) {
   TakeQueuedStarts();
   const size_t channels = format_.Channels > 0 ? static_cast<size_t>(format_.Channels) : 0;
   const size_t frames = channels > 0 ? out.size() / channels : 0;
+  if (SoundingCount() == 0) {  // most buffers: nothing to add up
+    std::fill(out.begin(), out.end(), int16_t{0});
+    return;
+  }
   sum_.assign(frames, 0);
   for (TPlaying& playing : playings_) {
     if (playing.Sound < 0) continue;

@@ -60,6 +60,10 @@ class TMixer {
   // that reaches its end frees its slot for a later start.
   void Mix(std::span<int16_t> out);
 
+  // Device thread, or the game's while the device is paused: moves every
+  // playing on by `frames` frames, as Mix would, and hears nothing.
+  void Skip(size_t frames);
+
   // Device thread, or any thread while the device is stopped: playings that
   // still sound, and the slots made for playings so far (sounding or free).
   size_t SoundingCount() const;

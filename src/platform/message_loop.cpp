@@ -3,13 +3,16 @@
 #include <cstdio>
 
 #include "platform/error_box.h"
+#include "platform/idle_wait.h"
 #include "platform/sdl_keyboard.h"
 
 namespace stickpuff::platform {
 namespace {
 
-// How often a paused game looks for messages.
-constexpr uint32_t kPausedPollMs = 10;
+// The longest a paused game waits without looking for messages: a message
+// from the window system ends the wait at once, but SDL hears of some things
+// (a pad plugged in) other ways.
+constexpr uint32_t kPausedWaitMs = 250;
 
 }  // namespace
 
@@ -31,7 +34,9 @@ void TMessageLoop::Run() {
   // connection, and one sent as the window closes can reach the X server after
   // the window is gone, which ends the process with an X error at quit (seen
   // under a window manager, for a large window). A message therefore waits at
-  // most until the next tick is due, or kPausedPollMs while paused.
+  // most until the next tick is due. Paused, the loop waits for the window
+  // system itself to have something (see idle_wait.h), which needs no
+  // message sent to wake it.
   SDL_Event event;
   while (!form_.CloseRequested()) {
     if (SDL_PollEvent(&event) != 0) {
@@ -40,7 +45,7 @@ void TMessageLoop::Run() {
     }
     engine::TDXTimer& timer = form_.DXTimer1;
     if (!timer.Running()) {
-      SDL_Delay(kPausedPollMs);  // paused or stopped: nothing to do until a message comes
+      WaitForMessages(window_.Handle(), kPausedWaitMs);  // paused or stopped
       continue;
     }
     // Sleep until the tick is due instead of spinning; the check itself

@@ -37,6 +37,7 @@ std::optional<engine::TDeviceFormat> TSDLAudioDevice::Open(engine::IAudioRendere
     SDL_CloseAudioDevice(device);  // a format no buffer can be made for: as good as none
   } else if (device != 0) {
     device_ = device;
+    frequency_ = obtained.freq;
     return engine::TDeviceFormat{obtained.freq, obtained.channels};
   }
   renderer_ = nullptr;
@@ -47,11 +48,28 @@ void TSDLAudioDevice::Play() {
   if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
 }
 
+void TSDLAudioDevice::Pause() {
+  if (device_ == 0 || paused_) return;
+  // Returns with the callback not running, and it is not called again until resumed.
+  SDL_PauseAudioDevice(device_, 1);
+  paused_ = true;
+  paused_at_ = SDL_GetTicks64();
+}
+
+void TSDLAudioDevice::Resume() {
+  if (device_ == 0 || !paused_) return;
+  const Uint64 paused_ms = SDL_GetTicks64() - paused_at_;
+  renderer_->Skip(static_cast<size_t>(paused_ms * static_cast<Uint64>(frequency_) / 1000));
+  paused_ = false;
+  SDL_PauseAudioDevice(device_, 0);
+}
+
 void TSDLAudioDevice::Close() {
   if (device_ == 0) return;
   SDL_CloseAudioDevice(device_);  // returns once the audio thread has stopped
   device_ = 0;
   renderer_ = nullptr;
+  paused_ = false;
 }
 
 void SDLCALL TSDLAudioDevice::Fill(void* self, Uint8* stream, int length) {

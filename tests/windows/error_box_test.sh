@@ -28,14 +28,7 @@ start_wine_session "$base_prefix"
 
 SDL_VIDEODRIVER=no-such-driver "$wine" "$game" >"$work/stdout" 2>"$work/stderr" &
 game_pid=$!
-wid=""
-for _ in $(seq 300); do
-  wid=$(xdotool search --onlyvisible --name '^stickpuff$' 2>/dev/null | head -n1 || true)
-  [ -n "$wid" ] && break
-  kill -0 "$game_pid" 2>/dev/null || fail "the game ended without showing a message box"
-  sleep 0.1
-done
-[ -n "$wid" ] || fail "no message box titled stickpuff"
+find_window '^stickpuff$' 30  # the message box; Wine takes its time
 sleep 0.5
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended while its message box was up"
 

@@ -32,14 +32,7 @@ start_wine_session "$base_prefix"
 started=$(date +%s%N)
 "$wine" "$game" >"$work/game.log" 2>&1 &
 game_pid=$!
-wid=""
-for _ in $(seq 300); do
-  wid=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n1 || true)
-  [ -n "$wid" ] && break
-  kill -0 "$game_pid" 2>/dev/null || fail "the game ended before showing its window"
-  sleep 0.1
-done
-[ -n "$wid" ] || fail "no visible window titled Form1"
+find_window '^Form1$' 30  # Wine takes its time
 shown_ms=$((($(date +%s%N) - started) / 1000000))
 info=$(xwininfo -id "$wid" 2>&1) || fail "window $wid vanished: $info"
 width=$(awk '/^ *Width:/ {print $2}' <<<"$info")

@@ -1,5 +1,7 @@
-# Sourced by the Windows tests that need a display: an Xvfb of their own and a
-# Wine session of their own to show windows on.
+# Sourced by the Windows tests that need a display: an Xvfb of their own (from
+# tests/x_session.sh, which also finds their windows) and a Wine session of
+# their own to show windows on. No window manager runs: Wine's windows are
+# tested as Wine shows them on a bare X server.
 #
 # Wine's desktop takes its display driver from the first program of a session:
 # in a session that began without a display (the unit tests, gtest discovery)
@@ -8,22 +10,20 @@
 # with the display set, and which goes with the test.
 #
 #   . wine_display.sh
-#   start_display WORK_DIR        Xvfb on a free display; exports DISPLAY
+#   start_display WORK_DIR        Xvfb on a free display; exports DISPLAY (the
+#                                 caller's `work` and `fail` serve x_session.sh)
 #   start_wine_session BASE_PREFIX  exports WINEPREFIX (a copy of BASE_PREFIX) and friends
 #   stop_all                      ends the session, Xvfb and the copy (call it in an EXIT trap)
 
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
-display_pid=
 session_prefix=
 
+. "$(dirname "${BASH_SOURCE[0]}")/../x_session.sh"
+
 start_display() {
-  local work=$1
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-  display_pid=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start" >&2; return 1; }
-  export DISPLAY=":$(head -n1 "$work/display")"
+  work=$1
+  x_server_start 1024 768
 }
 
 start_wine_session() {
@@ -52,8 +52,5 @@ stop_all() {
     WINEPREFIX=$session_prefix "$wineserver" -w 2>/dev/null || true
     rm -rf "$session_prefix"
   fi
-  if [ -n "$display_pid" ]; then
-    kill "$display_pid" 2>/dev/null || true
-    wait "$display_pid" 2>/dev/null || true
-  fi
+  x_session_stop
 }

@@ -2,7 +2,9 @@
 // A scene of the game for timing a frame: the real TForm1 on headless back ends
 // with the real heads-up font, as the replay tool runs it, driven through a
 // fixed loop of inputs. The frame benchmark and stickpuff-compose-time (which
-// also runs under node, built to WebAssembly) time the same scene.
+// also runs under node, built to WebAssembly) time the same scene. Besides the
+// walking scene there are a standing one and a scrolling one; as the game's
+// state is shared, one scene plays at a time, between Enter() and Leave().
 
 #include <algorithm>
 #include <cstdint>
@@ -12,10 +14,12 @@
 #include "app/form1.h"
 #include "app/platform_services.h"
 #include "clouds/random.h"
+#include "common/unit_state.h"
 #include "engine/dx_input.h"
 #include "engine/dx_sound.h"
 #include "engine/platform_interfaces.h"
 #include "platform/ttf_font.h"
+#include "player/player.h"
 #include "player/player_state.h"
 #include "world/level.h"
 
@@ -33,32 +37,57 @@ constexpr uint32_t KeyLeft = 0x25;
 constexpr uint32_t KeyRight = 0x27;
 constexpr uint32_t KeyFart = 0x58;
 
-// The game driven through a fixed loop of inputs: 60 frames walking right,
-// a fart, 60 frames walking left, a fart. The player walks back and forth on
-// the floor and three to four clouds are alive at any time.
+enum class TSceneKind {
+  // A fixed loop of inputs: 60 frames walking right, a fart, 60 frames walking
+  // left, a fart. The player walks back and forth on the floor and three to
+  // four clouds are alive at any time.
+  Walking,
+  // Nothing held: the figure stands, only its animation and the text change.
+  Standing,
+  // On `level`, the Right arrow held past the right margin: the view scrolls
+  // every frame. Near the map's end the scroll is set back 50 columns.
+  Scrolling,
+};
+
 class TScene {
  public:
   static constexpr int LoopFrames = 60 + 41 + 60 + 41;
 
-  TScene() {
+  explicit TScene(TSceneKind kind = TSceneKind::Walking,
+                  const world::TLevel& level = world::BuiltInLevel())
+      : kind_(kind) {
     world::ResetWorld();
     player::ResetPlayerState();
     clouds::RandSeed = 0;
     form = std::make_unique<app::TForm1>(services_);
+    form->Level = level;
     form->Show();
     for (int i = 0; i < 40; ++i) Frame();  // the fall from the start onto the floor
+    if (kind_ == TSceneKind::Scrolling) player::Player->X = 541;
     for (int i = 0; i < 3 * LoopFrames; ++i) Frame();
   }
+
+  // This scene's game takes over the shared state, which Leave() keeps for it.
+  void Enter() { state_.Put(); }
+  void Leave() { state_ = tools::TUnitState::Take(); }
 
   void Frame() {
     const int at = step_++ % LoopFrames;
     keys_.held.clear();
-    if (at < 60) {
+    if (kind_ == TSceneKind::Scrolling) {
       keys_.held.push_back(KeyRight);
-    } else if (at == 60 || at == 161) {
-      keys_.held.push_back(KeyFart);
-    } else if (at >= 101 && at < 161) {
-      keys_.held.push_back(KeyLeft);
+      if (world::ScrollCol >= 70) {
+        world::ScrollCol -= 50;
+        player::Player->X = 541;
+      }
+    } else if (kind_ == TSceneKind::Walking) {
+      if (at < 60) {
+        keys_.held.push_back(KeyRight);
+      } else if (at == 60 || at == 161) {
+        keys_.held.push_back(KeyFart);
+      } else if (at >= 101 && at < 161) {
+        keys_.held.push_back(KeyLeft);
+      }
     }
     clock_.Advance(16);
     form->DXTimer1.Check();
@@ -88,6 +117,8 @@ class TScene {
   }
 
  private:
+  TSceneKind kind_;
+  tools::TUnitState state_;
   engine::TManualClock clock_;
   engine::TNullPresenter presenter_;
   platform::TTTFFontRasterizer font_;

@@ -9,7 +9,7 @@
 #include "player/player_state.h"
 #include "world/level.h"
 
-namespace stickpuff::testing {
+namespace stickpuff::tools {
 
 struct TUnitState {
   world::TTileMap TileMap{};
@@ -44,4 +44,4 @@ struct TUnitState {
   }
 };
 
-}  // namespace stickpuff::testing
+}  // namespace stickpuff::tools
