@@ -2,11 +2,11 @@
 # Measures the real game window's pacing and cost under Xvfb with a window
 # manager, as a player's desktop runs it, in three views: the plain 632 x 453
 # window (1x), a window at --scale 2 (2x) and --fullscreen on a 1920 x 1080
-# screen (the frame at 2x, centred); and in two cases: the figure standing
-# still, and walking right on a long level while the view scrolls (the Right
-# arrow held by xdotool). For each: the spacing of the frames, the CPU time of
-# the game and of the X server (which takes what the game sends to the
-# screen), and the game's peak memory.
+# screen (the frame at 2x, centred); and in three cases: the figure standing
+# still, walking right on a long level while the view scrolls (the Right
+# arrow held by xdotool), and paused behind another window (xlogo). For each:
+# the spacing of the frames, the CPU time of the game and of the X server
+# (which takes what the game sends to the screen), and the game's peak memory.
 #
 # The game is run unchanged. A small probe library (tools/pacing, preloaded
 # with LD_PRELOAD) notes the monotonic time at which each frame begins; every
@@ -15,10 +15,10 @@
 # (nanoseconds) over the same stretch of time; peak memory is VmHWM.
 #
 #   scripts/measure-pacing.sh [--build DIR] [--seconds N] [--view 1x|2x|fullscreen]...
-#                             [--case still|walk]... [--compare REV [--rounds N]]
+#                             [--case still|walk|paused]... [--compare REV [--rounds N]]
 #
 # Without --compare: this tree's game, once per view and case (default: every
-# view standing still, and walking at 1x), against the goals: median tick
+# view standing still, walking and paused at 1x), against the goals: median tick
 # spacing 16-17 ms, peak memory under 64 MiB, the game's CPU under 10% of one
 # core at 1x and in fullscreen, under 6% at 2x.
 #
@@ -28,7 +28,8 @@
 # the medians over the rounds and this tree's cost of game + X server as a
 # ratio of REV's, against the goals: at most 0.33 at 1x standing still, 0.6 at
 # 1x walking, 0.4 at 2x and in fullscreen standing still; the median tick
-# spacing 16-17 ms for both. The load average is printed before and after.
+# spacing 16-17 ms for both (a paused game makes no frames: no spacing, and
+# no goal but to cost less). The load average is printed before and after.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/perf"
@@ -38,7 +39,7 @@ cases=()
 compare=
 rounds=3
 usage() {
-  echo "usage: $0 [--build DIR] [--seconds N] [--view 1x|2x|fullscreen]... [--case still|walk]..." \
+  echo "usage: $0 [--build DIR] [--seconds N] [--view 1x|2x|fullscreen]... [--case still|walk|paused]..." \
     "[--compare REV [--rounds N]]" >&2
   exit 2
 }
@@ -54,7 +55,7 @@ while (($#)); do
   esac
 done
 for view in "${views[@]}"; do [[ $view =~ ^(1x|2x|fullscreen)$ ]] || usage; done
-for case_name in "${cases[@]}"; do [[ $case_name =~ ^(still|walk)$ ]] || usage; done
+for case_name in "${cases[@]}"; do [[ $case_name =~ ^(still|walk|paused)$ ]] || usage; done
 # The walk scrolls for some 14 s after a 3 s walk to the margin.
 ((seconds >= 2 && seconds <= 12)) || { echo "--seconds must be 2 to 12" >&2; exit 2; }
 
@@ -93,7 +94,7 @@ fail() {
   exit 1
 }
 . "$root/tests/x_session.sh"
-trap 'x_session_stop; rm -rf "$work"' EXIT
+trap '[ -n "${other_pid:-}" ] && kill "$other_pid" 2>/dev/null; x_session_stop; rm -rf "$work"' EXIT
 x_session_start 1920 1080
 
 # The walk is on a level with a floor across the whole map and platforms
@@ -103,7 +104,8 @@ walk_level="$root/tools/pacing/long-walk.tmx"
 
 # cpu_ns PID: CPU time of every thread of the process so far, in nanoseconds.
 cpu_ns() {
-  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%d\n", sum }'
+  # %.0f: mawk's %d stops at 2^31, some two seconds.
+  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%.0f\n", sum }'
 }
 
 # measure GAME CASE VIEW: runs the game, prints the measurements as one line
@@ -122,6 +124,15 @@ measure() {
   game_pid=$!
   find_game_window
   [ "$case_name" = walk ] && xdotool keydown Right
+  if [ "$case_name" = paused ]; then
+    # Another window in front: the game pauses while it is not.
+    xlogo -geometry 200x200+700+100 >/dev/null 2>&1 &
+    other_pid=$!
+    local other=$wid
+    find_window '^xlogo$'
+    xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+    wid=$other
+  fi
   # Start-up, the fall onto the floor and, walking, the way to the right margin
   # are not part of the steady state.
   if [ "$case_name" = walk ]; then sleep 3.5; else sleep 2; fi
@@ -138,12 +149,17 @@ measure() {
   t1=$(date +%s%N)
   hwm_kib=$(awk '/^VmHWM:/ { print $2 }' "/proc/$game_pid/status")
   [ "$case_name" = walk ] && xdotool keyup Right
+  if [ -n "${other_pid:-}" ]; then
+    kill "$other_pid" 2>/dev/null || true
+    wait "$other_pid" 2>/dev/null || true
+    other_pid=
+  fi
   kill -TERM "$game_pid"  # SDL turns SIGTERM into a quit; the game closes as after Escape
   wait "$game_pid" || true
   game_pid=
 
   grep '^stickpuff-present ' "$work/game.err" | awk '{ print $2 }' >"$work/frames"
-  if (($(wc -l <"$work/frames") < 10)); then
+  if [ "$case_name" != paused ] && (($(wc -l <"$work/frames") < 10)); then
     grep -v '^stickpuff-present ' "$work/game.err" >&2 || true
     fail "the game made only $(wc -l <"$work/frames") frames"
   fi
@@ -152,15 +168,16 @@ measure() {
     -v game_ns=$((g1 - g0)) -v x_ns=$((x1 - x0)) -v wm_ns=$((w1 - w0)) -v hwm_kib="$hwm_kib" '
     { t[NR] = $1 }
     END {
+      if (NR == 0) t[1] = 0
       first = 1
       while (first < NR && t[first] - t[1] < skip_s * 1e9) first++
       n = 0
       for (i = first + 1; i <= NR && t[i] - t[first] <= wall_ns; i++) gap[n++] = (t[i] - t[i - 1]) / 1e6
       for (i = 1; i < n; i++) { v = gap[i]; j = i - 1; while (j >= 0 && gap[j] > v) { gap[j + 1] = gap[j]; j-- } gap[j + 1] = v }
-      median = n % 2 ? gap[int(n / 2)] : (gap[n / 2 - 1] + gap[n / 2]) / 2
+      median = n == 0 ? 0 : n % 2 ? gap[int(n / 2)] : (gap[n / 2 - 1] + gap[n / 2]) / 2
       sum = 0; for (i = 0; i < n; i++) sum += gap[i]
-      printf "%d %d %d %d %d %.2f %.2f %.2f %.2f %d\n", game_ns, x_ns, wm_ns, wall_ns, n, median,
-        sum / n, gap[int(n * 0.05)], gap[int(n * 0.95)], hwm_kib
+      printf "%.0f %.0f %.0f %.0f %d %.2f %.2f %.2f %.2f %d\n", game_ns, x_ns, wm_ns, wall_ns, n, median,
+        n ? sum / n : 0, gap[int(n * 0.05)], gap[int(n * 0.95)], hwm_kib
     }' "$work/frames"
 }
 
@@ -179,12 +196,12 @@ report() {
 }
 
 ((${#views[@]})) || views=(1x 2x fullscreen)
-((${#cases[@]})) || cases=(still walk)
-# The runs: every view standing still, and walking at 1x unless views were asked for.
+((${#cases[@]})) || cases=(still walk paused)
+# The runs: every view standing still; walking and paused at 1x, unless views were asked for.
 runs=()
 for view in "${views[@]}"; do
   for case_name in "${cases[@]}"; do
-    [ "$case_name" = walk ] && [ "$view" != 1x ] && [ "${#views[@]}" = 3 ] && continue
+    [ "$case_name" != still ] && [ "$view" != 1x ] && [ "${#views[@]}" = 3 ] && continue
     runs+=("$case_name $view")
   done
 done
@@ -199,9 +216,10 @@ if [ -z "$compare" ]; then
     read -r game_ns _ _ wall_ns _ median _ _ _ hwm <<<"$line"
     goal=10
     [ "$view" = 2x ] && goal=6
-    awk -v g="$game_ns" -v wall="$wall_ns" -v goal="$goal" -v median="$median" -v hwm="$hwm" 'BEGIN {
+    awk -v g="$game_ns" -v wall="$wall_ns" -v goal="$goal" -v median="$median" -v hwm="$hwm" \
+      -v paused="$([ "$case_name" = paused ] && echo 1 || echo 0)" 'BEGIN {
       ok = 1
-      if (median < 16 || median > 17) { print "  GOAL NOT MET: median tick spacing should be 16-17 ms"; ok = 0 }
+      if (!paused && (median < 16 || median > 17)) { print "  GOAL NOT MET: median tick spacing should be 16-17 ms"; ok = 0 }
       if (100 * g / wall >= goal) { printf "  GOAL NOT MET: the game'"'"'s CPU should be under %d%% of one core\n", goal; ok = 0 }
       if (hwm >= 64 * 1024) { print "  GOAL NOT MET: peak memory should be under 64 MiB"; ok = 0 }
       exit ok ? 0 : 1
@@ -235,7 +253,8 @@ for run in "${runs[@]}"; do
   goal=0.4
   [ "$run" = "still 1x" ] && goal=0.33
   [ "$run" = "walk 1x" ] && goal=0.6
-  [ "$case_name" = walk ] && [ "$view" != 1x ] && goal=
+  [ "$case_name" != still ] && [ "$view" != 1x ] && goal=
+  [ "$case_name" = paused ] && goal=
   awk -v c="$case_name" -v v="$view" -v goal="$goal" -v rev="$compare" '
     function median(list, k,    n, i, j, a, tmp) {
       n = split(list, a, " ")
@@ -258,7 +277,7 @@ for run in "${runs[@]}"; do
       ok = 1
       if (goal != "") { printf " (goal <= %s: %s)", goal, ratio <= goal ? "met" : "NOT MET"; ok = ratio <= goal }
       printf "\n"
-      for (i = 0; i <= 1; i++) {
+      for (i = 0; i <= 1 && c != "paused"; i++) {
         s = median(spacing[i])
         if (s < 16 || s > 17) { printf "      GOAL NOT MET: median tick spacing %.2f ms (%s)\n", s, i ? "this tree" : rev; ok = 0 }
       }

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Reproduces the performance figures in one go, on a Release build of its own:
-#   1. the frame benchmark (bench/frame_bench.cpp): the whole frame, its parts
-#      and the floor (fill the surface, copy the sky), with the ratios to the
-#      floor against the goals (frame <= 2x, composing <= 1.25x);
+#   1. the frame benchmark (bench/frame_bench.cpp): the whole frame drawn
+#      whole, its parts and the floor (fill the surface, copy the sky), with
+#      the ratios to the floor against the goals (frame <= 2x, composing
+#      <= 1.25x); and the frames as the game draws them, only what changed:
+#      walking, standing still and scrolling;
 #   2. the real window under Xvfb (scripts/measure-pacing.sh): tick spacing,
-#      CPU share and peak memory of the game process.
+#      the CPU share of the game and of the X server, and peak memory, standing
+#      still, walking and paused. For the cost against another revision, run
+#      scripts/measure-pacing.sh --compare REV.
 #
 #   scripts/measure-performance.sh [--build DIR] [--repetitions N] [--seconds N]
 set -euo pipefail
