@@ -2,8 +2,9 @@
 // shows. Two games play by turns in one process on the same inputs: one draws
 // only the changes, as the game does, the other every frame whole, as with
 // STICKPUFF_FULL_REDRAW=1. After every tick their frames must be the same
-// pixels, and their traces the same lines (which also shows that the two
-// games kept apart).
+// pixels, and they must be in the same state (which also shows that the two
+// games kept apart): the shared state and the sprites after every tick, the
+// whole trace line now and then.
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,29 @@ struct TTurn {
     replay::AppendTraceLine(line, frame_number, *form, {});
     return line;
   }
+  // What the trace shows, but for the digits: cheap enough for every tick.
+  std::vector<double> Sprites() const {
+    std::vector<double> places;
+    for (const auto& sprite : form->DXSpriteEngine1.Engine.MoveList()) {
+      places.insert(places.end(), {sprite->X, sprite->Y, static_cast<double>(sprite->Z())});
+    }
+    return places;
+  }
 };
+
+// Whether the two games are in the same state after frame `n`.
+void ExpectSameGame(TTurn& a, TTurn& b, uint64_t n, const std::string& during) {
+  const tools::TUnitState& x = a.state;
+  const tools::TUnitState& y = b.state;
+  ASSERT_TRUE(x.TileMap == y.TileMap && x.ScrollCol == y.ScrollCol &&
+              x.ScrollPixelX == y.ScrollPixelX && x.InAir == y.InAir &&
+              x.VelocityY == y.VelocityY && x.ViewShiftX == y.ViewShiftX &&
+              x.RandSeed == y.RandSeed && a.Sprites() == b.Sprites())
+      << "the games went apart at frame " << n << " (" << during << ")";
+  if (n % 500 == 0) {
+    ASSERT_EQ(a.TraceLine(n), b.TraceLine(n)) << during;
+  }
+}
 
 TEST(DamageAgainstWholeFrames, TheTwentyThousandFrameSoakScriptDrawsTheSamePixelsEveryFrame) {
   const std::vector<replay::TInputs> frames = FramesOf(replay::SoakScript(20000, 1));
@@ -97,7 +120,7 @@ TEST(DamageAgainstWholeFrames, TheTwentyThousandFrameSoakScriptDrawsTheSamePixel
     changes_turn.Play(changes_turn.frame);
     whole_turn.Play(whole_turn.frame);
     const uint64_t n = i + 1;
-    ASSERT_EQ(changes_turn.TraceLine(n), whole_turn.TraceLine(n));
+    ExpectSameGame(changes_turn, whole_turn, n, "soak");
     ASSERT_NE(changes.PresentedFrame(), nullptr);
     ASSERT_NE(whole.PresentedFrame(), nullptr);
     ASSERT_TRUE(whole.PresentedDamage().Whole());
@@ -278,7 +301,7 @@ TEST(DamageAgainstWholeFrames, ResizesExposesAndScalesShowTheSamePixels) {
     if (changes_turn.state.ScrollPixelX != scroll_before) ++scrolled_frames;
     whole_turn.Play(whole_turn.frame);
     const uint64_t n = i + 1;
-    ASSERT_EQ(changes_turn.TraceLine(n), whole_turn.TraceLine(n)) << during;
+    ExpectSameGame(changes_turn, whole_turn, n, during);
     const TSurface& frame = whole.form->DXDraw1.Surface();
     const std::string difference = FirstDifference(changes.form->DXDraw1.Surface(), frame);
     ASSERT_EQ(difference, "") << "frame " << n << " (" << during << ") differs first at "

@@ -6,7 +6,7 @@
 # directory) and a `fail MESSAGE` function first, and calls x_session_stop
 # from its exit trap.
 
-# x_server_start WIDTH HEIGHT: the X server alone; exports DISPLAY.
+# x_server_start WIDTH HEIGHT: the X server alone; exports DISPLAY once it answers.
 x_server_start() {
   # Xvfb picks a free display itself and writes its number to the pipe once it listens.
   Xvfb -displayfd 3 -screen 0 "$1x$2x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
@@ -14,18 +14,32 @@ x_server_start() {
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$work/display")"
+  for _ in $(seq 100); do
+    xprop -root >/dev/null 2>&1 && return 0
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended at start"
+    sleep 0.1
+  done
+  fail "Xvfb on $DISPLAY does not answer"
 }
 
 # x_session_start WIDTH HEIGHT: the X server and the window manager.
 x_session_start() {
   x_server_start "$1" "$2"
-  # Openbox keeps its settings and cache in the scratch directory, not the user's home.
-  XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" openbox --sm-disable \
-    >"$work/openbox.log" 2>&1 &
-  wm_pid=$!
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    sleep 0.1
+  # On a machine busy with other X servers starting and stopping, the window
+  # manager has been seen to fail to connect at its first try: it gets three.
+  local attempt
+  for attempt in 1 2 3; do
+    # Openbox keeps its settings and cache in the scratch directory, not the user's home.
+    XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" openbox --sm-disable \
+      >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+      kill -0 "$wm_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$wm_pid" 2>/dev/null || true
+    wait "$wm_pid" 2>/dev/null || true
   done
   fail "the window manager did not start"
 }

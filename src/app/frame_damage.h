@@ -5,7 +5,9 @@
 // window changed, and the heads-up text when it says something else. A frame
 // then draws and shows only that. Whatever it cannot vouch for, it marks
 // whole: the first frame, a display that lost its pixels, a frame that broke
-// off before it was shown, a sprite that is not an image sprite.
+// off before it was shown, a sprite that is not an image sprite. The pictures
+// themselves are taken to stay as they are between the display's
+// initialisation and its next restore, which marks everything anyway.
 
 #include <cstdint>
 #include <vector>
