@@ -8,7 +8,8 @@
 #    README's example: the --trace output byte for byte, the frames written as
 #    PNG byte for byte, and the answers to help and to bad input (output, error
 #    text and exit status); and every heads-up text rasterized with the page's
-#    cut-down font against the whole font natively (stickpuff-hud-text).
+#    cut-down font against the whole font natively (stickpuff-hud-text); and
+#    the licences of every library beside the page and the tools.
 # 2. In a browser: scripts/web/browser_test.py plays the page in headless
 #    Chromium from a local server; its screenshot goes to build/web-test/page.png.
 #
@@ -126,6 +127,23 @@ else
   diff "$work/hud.native" "$work/hud.web" | head -4 || true
 fi
 say "node identity test done"
+
+# The licences of everything linked in travel with the page and the tools, and
+# the page links to them.
+for dir in web web-tools; do
+  notices=$root/dist/$dir/licenses.txt
+  missing=()
+  for part in stickpuff "DejaVu Sans" SDL2 SDL2_ttf SDL2_image FreeType pugixml nlohmann-json zlib \
+    libsodium emscripten; do
+    grep -q "^======== $part[ :,]" "$notices" 2>/dev/null || missing+=("$part")
+  done
+  if ((${#missing[@]})); then
+    fail "dist/$dir/licenses.txt lacks: ${missing[*]}"
+  else
+    echo "ok    dist/$dir/licenses.txt: $(grep -c '^======== ' "$notices") licences"
+  fi
+done
+grep -q 'href="licenses.txt"' "$root/dist/web/index.html" || fail "the page does not link to licenses.txt"
 
 # --- 2. the page in headless Chromium -------------------------------------------------
 printf '1 -\n' | "${native_replay[@]}" --png "$work/first" --at 1
