@@ -9,7 +9,7 @@ class LevelTest : public ::testing::Test {
  protected:
   LevelTest() {
     ResetWorld();
-    LayOutLevel();
+    LayOutLevel(BuiltInLevel());
   }
   ~LevelTest() override { ResetWorld(); }
 };

@@ -6,24 +6,29 @@
 namespace stickpuff::app {
 
 const char* const UsageLine =
-    "usage: stickpuff [--scale N] [--fullscreen] [--mute] [--record FILE] [--play FILE]\n"
-    "                 [--trace FILE] | --help | --version\n";
+    "usage: stickpuff [--level LEVEL] [--scale N] [--fullscreen] [--mute] [--record FILE]\n"
+    "                 [--play FILE] [--trace FILE] | --list-levels | --help | --version\n";
 
 const char* const HelpText =
-    "usage: stickpuff [--scale N] [--fullscreen] [--mute] [--record FILE] [--play FILE]\n"
-    "                 [--trace FILE] | --help | --version\n"
+    "usage: stickpuff [--level LEVEL] [--scale N] [--fullscreen] [--mute] [--record FILE]\n"
+    "                 [--play FILE] [--trace FILE] | --list-levels | --help | --version\n"
     "A stick figure walks, jumps and farts clouds across a scrolling tile world.\n"
     "\n"
     "Options:\n"
+    "  --level LEVEL  play a level drawn in the Tiled map editor: a .tmx or .tmj file, or\n"
+    "                 the name of a level that comes with the game (see --list-levels)\n"
+    "  --list-levels  print the names of the levels that come with the game and exit\n"
     "  --scale N      open the window N times the 632 x 453 view (N from 1 to 8), every\n"
     "                 pixel enlarged; resizing then shows the largest whole scale that fits\n"
     "  --fullscreen   start fullscreen (the largest whole scale that fits, centred)\n"
     "  --mute         play silently: the sound device is never opened\n"
     "  --record FILE  write the inputs held at every tick to FILE, a script that\n"
-    "                 --play and stickpuff-replay read back\n"
+    "                 --play and stickpuff-replay read back; it names the level it was\n"
+    "                 made on, and a 'restart' line marks each start again\n"
     "  --play FILE    play a recording in the window: its inputs drive the player and the\n"
     "                 keyboard and game controller are ignored (Escape still quits) until\n"
-    "                 it ends; then live input takes over\n"
+    "                 it ends; then live input takes over. A recording made on another\n"
+    "                 level is refused\n"
     "  --trace FILE   write one line for every tick (the player, the view and every cloud),\n"
     "                 the same line stickpuff-replay --trace prints\n"
     "  --help         print this text and exit\n"
@@ -34,12 +39,14 @@ const char* const HelpText =
     "  walk right     L, Right arrow, keypad 6\n"
     "  jump           Z, Space\n"
     "  fart           X, Return, keypad Enter\n"
+    "  start again    Backspace (a game controller's Back button)\n"
     "  fullscreen     F11 or Alt+Enter (again to go back to the window)\n"
     "  quit           Escape\n"
     "Game controllers: the d-pad or the left stick walks, A (the bottom face button)\n"
-    "jumps, B (the right one) farts. A joystick SDL has no mapping for walks with its\n"
-    "first axis (pushed more than half-way) or its first hat; button 1 jumps, button 2\n"
-    "farts. Controllers can be plugged in and out while the game runs.\n"
+    "jumps, B (the right one) farts, Back starts the level again. A joystick SDL has no\n"
+    "mapping for walks with its first axis (pushed more than half-way) or its first hat;\n"
+    "button 1 jumps, button 2 farts. Controllers can be plugged in and out while the game\n"
+    "runs.\n"
     "The game pauses while its window is not in front.\n"
     "\n"
     "Exit status: 0 after Escape or closing the window; 1 when no display can be opened\n"
@@ -107,6 +114,10 @@ TGameOptions ParseGameOptions(const std::vector<std::string>& args) {
       flag(options.Fullscreen);
     } else if (name == "--mute") {
       flag(options.Mute);
+    } else if (name == "--list-levels") {
+      flag(options.ListLevels);
+    } else if (name == "--level") {
+      file(options.Level);
     } else if (name == "--scale") {
       if (scale_given) throw EUsageError("--scale is given twice");
       scale_given = true;

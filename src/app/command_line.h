@@ -27,6 +27,8 @@ struct TGameOptions {
   int32_t Scale = 0;
   bool Fullscreen = false;
   bool Mute = false;
+  bool ListLevels = false;
+  std::optional<std::string> Level;  // a map file, or a shipped level's name
   std::optional<std::string> Record;
   std::optional<std::string> Play;
   std::optional<std::string> Trace;

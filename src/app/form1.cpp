@@ -3,6 +3,7 @@
 #include <string>
 
 #include "assets/stored_design.h"
+#include "clouds/random.h"
 #include "engine/rounding.h"
 #include "player/player.h"
 #include "player/player_state.h"
@@ -48,8 +49,19 @@ void TForm1::Show(const std::function<void()>& make_visible) {
 
 void TForm1::FormShow() {
   player::SetUpPlayer(DXSpriteEngine1.Engine, DXImageList1, DXInput1, DXWaveList1);
-  world::LayOutLevel();
+  world::LayOutLevel(Level);
+  player::Player->X = Level.StartX;
+  player::Player->Y = Level.StartY;
   player::InAir = false;
+}
+
+void TForm1::Restart() {
+  DXSpriteEngine1.Engine.Clear();
+  world::ResetWorld();
+  player::ResetPlayerState();
+  clouds::RandSeed = 0;
+  FormShow();
+  if (OnRestart) OnRestart();
 }
 
 void TForm1::DXDraw1Initialize() {
@@ -65,6 +77,7 @@ void TForm1::DXDraw1Finalize() {
 void TForm1::FormKeyDown(uint16_t Key, TShiftState Shift) {
   (void)Shift;
   if (Key == VK_ESCAPE) Close();
+  if (Key == VK_BACK && shown_ && RestartKeyEnabled) Restart();
 }
 
 void TForm1::DXTimer1Timer(uint32_t LagCount) {

@@ -15,6 +15,7 @@
 #include "engine/dx_sprite_engine.h"
 #include "engine/dx_timer.h"
 #include "engine/dx_wave_list.h"
+#include "world/level.h"
 
 namespace stickpuff::app {
 
@@ -26,6 +27,7 @@ struct TShiftState {
 };
 
 inline constexpr int32_t MoveCount = 3;
+inline constexpr uint16_t VK_BACK = 8;
 inline constexpr uint16_t VK_ESCAPE = 27;
 
 class TForm1 {
@@ -44,6 +46,9 @@ class TForm1 {
   int32_t ClientHeight = 453;
   bool DesktopCenter = true;
 
+  // The level FormShow lays out; set it before the form is shown.
+  world::TLevel Level = world::BuiltInLevel();
+
   engine::TDXDraw DXDraw1;
   engine::TDXTimer DXTimer1;
   engine::TDXImageList DXImageList1;
@@ -58,6 +63,17 @@ class TForm1 {
   void DXDraw1Finalize();
   void FormKeyDown(uint16_t Key, TShiftState Shift);
   void DXTimer1Timer(uint32_t LagCount);
+
+  // Starts the level again between two ticks: every sprite goes, and the map,
+  // the scroll, the player's state and the random source are as when the game
+  // started; then FormShow runs as it did then. The frame timer, the display
+  // and sounds already playing go on. Backspace and a controller's Back button
+  // come here.
+  void Restart();
+  // Called by Restart once the level stands as new (recordings note it).
+  std::function<void()> OnRestart;
+  // Whether Backspace restarts; off while a recording drives the game.
+  bool RestartKeyEnabled = true;
 
   // Asks the window to close; the loop ends once it sees this.
   void Close() { close_requested_ = true; }

@@ -118,6 +118,12 @@ class TSpriteEngine : public TSprite {
   int32_t RectWidth() const { return rect_width_; }
   int32_t RectHeight() const { return rect_height_; }
 
+  // Frees every sprite at once, marked or not, as the engine's own end does.
+  void Clear() {
+    FreeChildren();
+    kill_queue_.clear();
+  }
+
   // Frees the sprites marked by Kill, the most recently marked first.
   void SweepDead();
   // Runs every sprite's MoveStep(count) in creation order.

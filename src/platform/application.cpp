@@ -9,8 +9,10 @@
 
 #include "app/command_line.h"
 #include "app/form1.h"
+#include "app/level_choice.h"
 #include "app/version.h"
 #include "platform/error_report.h"
+#include "platform/level_folders.h"
 #include "platform/message_loop.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_clock.h"
@@ -20,6 +22,7 @@
 #include "platform/ttf_font.h"
 #include "platform/window_icon.h"
 #include "replay/game_session.h"
+#include "world/level_file.h"
 
 namespace stickpuff::platform {
 namespace {
@@ -38,7 +41,8 @@ replay::TSessionFiles SessionFiles(const app::TGameOptions& options) {
 }
 
 // The window and the loop, once SDL is up. Returns the exit status.
-int RunGame(const app::TGameOptions& options, replay::TGameSession& session) {
+int RunGame(const app::TGameOptions& options, const world::TLevel& level,
+            replay::TGameSession& session) {
   TSDLClock clock;
   TTTFFontRasterizer font;
   TSDLAudioDevice audio;
@@ -48,6 +52,7 @@ int RunGame(const app::TGameOptions& options, replay::TGameSession& session) {
   app::TPlatformServices services{
       clock, window, font, session.Keyboard(), session.Joystick(), options.Mute ? nullptr : &audio};
   app::TForm1 form(services);
+  form.Level = level;
   session.Attach(form);
   const int32_t scale = options.Scale > 0 ? options.Scale : 1;
   SDL_SetWindowTitle(window.Handle(), form.Caption.c_str());
@@ -87,13 +92,26 @@ int RunApplication(const std::vector<std::string>& args) {
     return app::ExitOk;
   }
 
-  // The live devices read nothing until SDL is up; the session opens its
-  // files now, so a bad one is refused before any window opens.
+  if (options.ListLevels) {
+    for (const std::string& name : app::ShippedLevelNames(ShippedLevelFolders())) {
+      std::printf("%s\n", name.c_str());
+    }
+    return app::ExitOk;
+  }
+
+  // The level, the recording to play and the files to write are all read or
+  // created now, so a bad one is refused before any window opens. The live
+  // devices read nothing until SDL is up.
+  world::TLevel level = world::BuiltInLevel();
   TSDLKeyboard keyboard;
   TSDLJoystick joystick;
   std::optional<replay::TGameSession> session;
   try {
-    session.emplace(SessionFiles(options), keyboard, joystick);
+    if (options.Level) level = app::LoadLevel(*options.Level, ShippedLevelFolders());
+    session.emplace(SessionFiles(options), level, keyboard, joystick);
+  } catch (const world::ELevelError& error) {
+    ReportError(error.what());
+    return app::ExitBadUsage;
   } catch (const replay::ESessionError& error) {
     ReportError(error.what());
     return app::ExitBadUsage;
@@ -117,7 +135,7 @@ int RunApplication(const std::vector<std::string>& args) {
   if (!options.Mute) SDL_InitSubSystem(SDL_INIT_AUDIO);
   int status = app::ExitOk;
   try {
-    status = RunGame(options, *session);
+    status = RunGame(options, level, *session);
   } catch (const std::exception& error) {
     ReportError(error.what());
     status = app::ExitFailed;

@@ -60,6 +60,8 @@ void TMessageLoop::Handle(const SDL_Event& event) {
       form_.Close();
       break;
     case SDL_KEYDOWN: {
+      // A held Backspace starts the level again once, not at the key's repeat rate.
+      if (event.key.repeat != 0 && event.key.keysym.scancode == SDL_SCANCODE_BACKSPACE) break;
       const Uint16 mods = event.key.keysym.mod;
       if (TogglesFullscreen(event.key)) window_.ToggleFullscreen();
       const app::TShiftState shift{(mods & KMOD_SHIFT) != 0, (mods & KMOD_ALT) != 0,
@@ -67,6 +69,11 @@ void TMessageLoop::Handle(const SDL_Event& event) {
       Guarded([&] { form_.FormKeyDown(VirtualKeyOf(event.key.keysym), shift); });
       break;
     }
+    case SDL_CONTROLLERBUTTONDOWN:
+      if (event.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) {
+        Guarded([&] { form_.FormKeyDown(app::VK_BACK, {}); });
+      }
+      break;
     case SDL_WINDOWEVENT:
       if (event.window.windowID == window_.Id()) HandleWindowEvent(event.window);
       break;

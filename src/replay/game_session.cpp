@@ -8,6 +8,7 @@
 
 #include "app/form1.h"
 #include "app/version.h"
+#include "replay/recording_level.h"
 #include "replay/trace_line.h"
 
 namespace stickpuff::replay {
@@ -49,18 +50,23 @@ void RefuseSharedFiles(const TSessionFiles& files) {
   }
 }
 
-std::vector<TScriptEntry> ReadRecording(const std::filesystem::path& path) {
+std::vector<TScriptEntry> ReadRecording(const std::filesystem::path& path,
+                                        const world::TLevel& level) {
   errno = 0;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     throw ESessionError("cannot open the recording " + Quoted(path) + ": " + SystemMessage(errno));
   }
   try {
-    std::vector<TScriptEntry> script = ReadScript(in);
+    TScriptHeader header;
+    std::vector<TScriptEntry> script = ReadScript(in, &header);
     TotalFrames(script);  // refuses a recording longer than can be counted
+    CheckRecordedLevel(header, level, Quoted(path));
     return script;
-  } catch (const std::exception& error) {
+  } catch (const EScriptError& error) {
     throw ESessionError(path.string() + ": " + error.what());
+  } catch (const std::exception& error) {
+    throw ESessionError(error.what());
   }
 }
 
@@ -84,13 +90,14 @@ engine::TJoystickReading TGameSession::TJoystick::Read() {
   return session_.playing_ ? engine::TJoystickReading{} : live_.Read();
 }
 
-TGameSession::TGameSession(const TSessionFiles& files, engine::IKeyboardSource& live_keyboard,
+TGameSession::TGameSession(const TSessionFiles& files, const world::TLevel& level,
+                           engine::IKeyboardSource& live_keyboard,
                            engine::IJoystickSource& live_joystick)
     : keyboard_(*this, live_keyboard), joystick_(*this, live_joystick) {
   RefuseSharedFiles(files);
   // Everything is read or created before any tick, so a bad file stops the game before it starts.
   if (files.Play) {
-    std::vector<TScriptEntry> script = ReadRecording(*files.Play);
+    std::vector<TScriptEntry> script = ReadRecording(*files.Play, level);
     playing_ = TotalFrames(script) > 0;
     playback_.emplace(std::move(script));
   }
@@ -101,6 +108,7 @@ TGameSession::TGameSession(const TSessionFiles& files, engine::IKeyboardSource& 
       recorder_->Comment(std::string("stickpuff ") + app::kVersion +
                          " recording: '<ticks> <inputs held>' a line; stickpuff --play or "
                          "stickpuff-replay read it");
+      recorder_->Comment(LevelTagText(LevelTagOf(level)));
     } catch (const std::exception& error) {
       throw ESessionError(error.what());
     }
@@ -126,13 +134,27 @@ void TGameSession::Attach(app::TForm1& form) {
   tap_ = std::make_unique<TTickTap>(form);
   tap_->BeforeTick = [this](uint64_t) { BeforeTick(); };
   tap_->AfterTick = [this](uint64_t tick) { AfterTick(tick); };
+  form.OnRestart = [this] { Restarted(); };
+  form.RestartKeyEnabled = !playing_;
 }
 
 void TGameSession::BeforeTick() {
   if (!playback_) return;
+  while (playback_->TakeRestart()) form_->Restart();
   const std::optional<TInputs> inputs = playback_->Next();
   playing_ = inputs.has_value();
   if (playing_) played_keys_.Hold(*inputs);
+  form_->RestartKeyEnabled = !playing_;  // the recording's own restarts only, while it plays
+}
+
+void TGameSession::Restarted() {
+  if (!recorder_ || !write_error_.empty()) return;
+  try {
+    recorder_->Restart();
+  } catch (const std::exception& error) {
+    write_error_ = error.what();
+    throw;
+  }
 }
 
 void TGameSession::AfterTick(uint64_t tick) {

@@ -21,6 +21,7 @@
 #include "replay/replay_script.h"
 #include "replay/scripted_input.h"
 #include "replay/tick_tap.h"
+#include "world/level.h"
 
 namespace stickpuff::app {
 class TForm1;
@@ -44,11 +45,12 @@ class ESessionError : public std::runtime_error {
 
 class TGameSession {
  public:
-  // Reads the whole recording to play and creates the files to write (the
-  // recording with its header line). `live_keyboard` and `live_joystick` must
-  // outlive the session. Throws ESessionError.
-  TGameSession(const TSessionFiles& files, engine::IKeyboardSource& live_keyboard,
-               engine::IJoystickSource& live_joystick);
+  // Reads the whole recording to play, refusing one made on another level
+  // than `level`, and creates the files to write (the recording with its
+  // header lines, which name `level`). `live_keyboard` and `live_joystick`
+  // must outlive the session. Throws ESessionError.
+  TGameSession(const TSessionFiles& files, const world::TLevel& level,
+               engine::IKeyboardSource& live_keyboard, engine::IJoystickSource& live_joystick);
   ~TGameSession();
   TGameSession(const TGameSession&) = delete;
   TGameSession& operator=(const TGameSession&) = delete;
@@ -93,6 +95,7 @@ class TGameSession {
   };
 
   void BeforeTick();
+  void Restarted();
   void AfterTick(uint64_t tick);
   void WriteTraceLine(uint64_t tick);
 

@@ -23,6 +23,41 @@ std::string_view NextField(std::string_view& rest) {
   return field;
 }
 
+constexpr std::string_view kRestart = "restart";
+constexpr std::string_view kLevelTag = "level sha256:";
+
+bool IsLowerHex(std::string_view text) {
+  return text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+std::string_view TrimmedComment(std::string_view line) {
+  line.remove_prefix(line.find('#') + 1);
+  while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+  while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
+  return line;
+}
+
+// Reads what a comment line says about the script into `header`.
+void ReadComment(std::string_view line, uint64_t line_number, TScriptHeader& header) {
+  const size_t hash = line.find('#');
+  if (hash == std::string_view::npos) return;
+  const std::string_view text = TrimmedComment(line.substr(hash));
+  if (text.rfind("stickpuff ", 0) == 0 && text.find(" recording") != std::string_view::npos) {
+    header.IsRecording = true;
+  }
+  if (text.rfind(kLevelTag, 0) != 0) return;
+  std::string_view rest = text.substr(kLevelTag.size());
+  const size_t space = rest.find(' ');
+  const std::string_view digest = rest.substr(0, space);
+  if (digest.size() != 64 || !IsLowerHex(digest) || space == std::string_view::npos) {
+    throw EScriptError(line_number,
+                       "the level line is not '# level sha256:<64 hex digits> <level name>'");
+  }
+  if (header.Level) throw EScriptError(line_number, "a second level line");
+  rest.remove_prefix(space + 1);
+  header.Level = TLevelTag{std::string(digest), std::string(rest)};
+}
+
 std::string Quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
 }
@@ -81,6 +116,15 @@ bool ParseScriptLine(std::string_view line, uint64_t line_number, TScriptEntry& 
   std::string_view rest = line;
   const std::string_view frames = NextField(rest);
   if (frames.empty()) return false;
+  if (frames == kRestart) {
+    const std::string_view extra = NextField(rest);
+    if (!extra.empty()) {
+      throw EScriptError(line_number, "unexpected " + Quoted(extra) + " after 'restart'");
+    }
+    entry = TScriptEntry{};
+    entry.Restart = true;
+    return true;
+  }
   const std::string_view inputs = NextField(rest);
   if (inputs.empty()) {
     throw EScriptError(line_number, "missing inputs after the frame count (use '-' for none)");
@@ -94,12 +138,13 @@ bool ParseScriptLine(std::string_view line, uint64_t line_number, TScriptEntry& 
   return true;
 }
 
-std::vector<TScriptEntry> ReadScript(std::istream& in) {
+std::vector<TScriptEntry> ReadScript(std::istream& in, TScriptHeader* header) {
   std::vector<TScriptEntry> script;
   std::string line;
   uint64_t line_number = 0;
   while (std::getline(in, line)) {
     ++line_number;
+    if (header != nullptr) ReadComment(line, line_number, *header);
     TScriptEntry entry;
     if (ParseScriptLine(line, line_number, entry)) script.push_back(entry);
   }
@@ -125,6 +170,18 @@ std::string InputsText(const TInputs& inputs) {
   if (inputs.Jump) text += 'J';
   if (inputs.Fart) text += 'F';
   return text.empty() ? "-" : text;
+}
+
+std::string LevelTagText(const TLevelTag& tag) {
+  std::string name;
+  // The name ends the line, so it may hold spaces but no line break.
+  for (char c : tag.Name) name += (c == '\n' || c == '\r') ? '?' : c;
+  return std::string(kLevelTag) + tag.Digest + " " + name;
+}
+
+void TScriptWriter::Restart() {
+  Finish();
+  WriteAndFlush(std::string(kRestart) + "\n");
 }
 
 void TScriptWriter::Comment(std::string_view text) {

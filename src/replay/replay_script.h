@@ -1,12 +1,18 @@
 #pragma once
 // The input script, which the replay tool plays and the game records and plays
 // (--record, --play): one entry a line, "<frames> <inputs>", where <inputs> is
-// "-" or letters from L, R, J, F; "#" starts a comment and blank lines are
+// "-" or letters from L, R, J, F, or "restart" alone, which starts the level
+// again before the next frame; "#" starts a comment and blank lines are
 // skipped. The whole script is read before any frame runs, so a bad line stops
 // the replay before it starts.
+//
+// A recording's first comments say what made it and on which level:
+//   # stickpuff 1.0.0 recording: ...
+//   # level sha256:<64 hex digits of the level's fingerprint> <level name>
 
 #include <cstdint>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -26,8 +32,21 @@ struct TInputs {
 };
 
 struct TScriptEntry {
-  uint64_t Frames = 0;
+  uint64_t Frames = 0;  // 0 for a restart
   TInputs Inputs;
+  bool Restart = false;
+};
+
+// Which level a recording names.
+struct TLevelTag {
+  std::string Digest;  // world::LevelDigest's 64 hex digits
+  std::string Name;
+};
+
+// What a script's comments say about it.
+struct TScriptHeader {
+  bool IsRecording = false;  // it carries the game's recording comment
+  std::optional<TLevelTag> Level;
 };
 
 // A line that cannot be read. what() names the line and the fault.
@@ -42,8 +61,12 @@ class EScriptError : public std::runtime_error {
 // entry (blank or comment only). Throws EScriptError (numbered `line_number`).
 bool ParseScriptLine(std::string_view line, uint64_t line_number, TScriptEntry& entry);
 
-// Every entry of the script, in order. Throws EScriptError at the first bad line.
-std::vector<TScriptEntry> ReadScript(std::istream& in);
+// Every entry of the script, in order, and when `header` is given what its
+// comments say. Throws EScriptError at the first bad line.
+std::vector<TScriptEntry> ReadScript(std::istream& in, TScriptHeader* header = nullptr);
+
+// The text of the comment that names a recording's level (without "# ").
+std::string LevelTagText(const TLevelTag& tag);
 
 // The sum of the entries' frames; throws std::overflow_error beyond 2^64 - 1.
 uint64_t TotalFrames(const std::vector<TScriptEntry>& script);
@@ -65,6 +88,9 @@ class TScriptWriter {
   void Comment(std::string_view text);
   // One more frame in which `inputs` were held.
   void Add(const TInputs& inputs);
+  // The level started again after the frames added so far: the run under way
+  // is written, then a "restart" line.
+  void Restart();
   // Writes and flushes the run under way: the script is then complete. Later
   // frames start a new run.
   void Finish();

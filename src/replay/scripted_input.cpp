@@ -17,10 +17,24 @@ bool TScriptedKeyboard::KeyDown(uint32_t virtual_key) {
   }
 }
 
-std::optional<TInputs> TScriptCursor::Next() {
-  while (entry_ < script_.size() && frames_given_ >= script_[entry_].Frames) {
+void TScriptCursor::SkipGivenEntries() {
+  while (entry_ < script_.size() && !script_[entry_].Restart &&
+         frames_given_ >= script_[entry_].Frames) {
     ++entry_;
     frames_given_ = 0;
+  }
+}
+
+bool TScriptCursor::TakeRestart() {
+  SkipGivenEntries();
+  if (entry_ >= script_.size() || !script_[entry_].Restart) return false;
+  ++entry_;
+  frames_given_ = 0;
+  return true;
+}
+
+std::optional<TInputs> TScriptCursor::Next() {
+  while (TakeRestart()) {
   }
   if (entry_ >= script_.size()) return std::nullopt;
   ++frames_given_;

@@ -32,13 +32,19 @@ class TScriptCursor {
  public:
   explicit TScriptCursor(std::vector<TScriptEntry> script) : script_(std::move(script)) {}
 
+  // Whether the level starts again before the next frame: true once for each
+  // restart line met there. Ask until false, then take the frame with Next.
+  bool TakeRestart();
   // The inputs of the next frame, or nothing once every frame has been given.
+  // Restart lines not taken are passed over.
   std::optional<TInputs> Next();
 
  private:
   std::vector<TScriptEntry> script_;
   size_t entry_ = 0;
   uint64_t frames_given_ = 0;  // of the current entry
+
+  void SkipGivenEntries();
 };
 
 }  // namespace stickpuff::replay

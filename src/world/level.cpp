@@ -14,12 +14,19 @@ int64_t Tame(int64_t v) {
 }
 }  // namespace
 
-void LayOutLevel() {
-  for (int32_t col = 0; col <= 30; ++col) TileMap[col][10] = kSolid;  // the floor
-  for (int32_t col = 10; col <= 12; ++col) TileMap[col][7] = kSolid;
-  TileMap[15][8] = kSolid;
-  TileMap[16][9] = kSolid;
-  TileMap[17][9] = kSolid;
+TLevel BuiltInLevel() {
+  TLevel level;
+  TTileMap& cells = level.Cells;
+  for (int32_t col = 0; col <= 30; ++col) cells[col][10] = kSolid;  // the floor
+  for (int32_t col = 10; col <= 12; ++col) cells[col][7] = kSolid;
+  cells[15][8] = kSolid;
+  cells[16][9] = kSolid;
+  cells[17][9] = kSolid;
+  return level;
+}
+
+void LayOutLevel(const TLevel& level) {
+  TileMap = level.Cells;
 }
 
 int32_t TileAt(int64_t column, int64_t row) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace stickpuff::world {
 
@@ -30,8 +31,24 @@ inline int32_t TileWindowY(int32_t i) {
   return TileSize * i + ScrollPixelY;
 }
 
-// Writes the one level into TileMap; FormShow runs it once.
-void LayOutLevel();
+// A level: the cells of the tile map and where the figure starts. The
+// built-in one, or one read from a map a player drew (world/level_file.h).
+struct TLevel {
+  std::string Name = "classic";
+  TTileMap Cells{};
+  // The player's position (X, Y) at the start of the scroll.
+  int32_t StartX = 100;
+  int32_t StartY = 100;
+  bool operator==(const TLevel&) const = default;
+};
+
+// The level the game is built around: a floor from column 0 to 30 with a
+// ledge and two steps on it, the figure starting at (100, 100).
+TLevel BuiltInLevel();
+
+// Writes `level`'s cells into TileMap; FormShow runs it once, and again when
+// the game starts over.
+void LayOutLevel(const TLevel& level);
 
 // The tile number of a map cell; a cell outside the map reads as empty.
 int32_t TileAt(int64_t column, int64_t row);

@@ -7,27 +7,38 @@
 #include <ostream>
 #include <string_view>
 
+#include "app/level_choice.h"
 #include "app/version.h"
 #include "engine/sprite.h"
 #include "peak_memory.h"
+#include "platform/level_folders.h"
 #include "platform/ttf_font.h"
 #include "png_frames.h"
+#include "replay/recording_level.h"
 #include "replay/replay_script.h"
 #include "replay/trace_line.h"
 #include "replay_game.h"
+#include "world/level_file.h"
 
 namespace stickpuff::replay {
 
 const char* const HelpText =
-    "usage: stickpuff-replay [--trace] [--png DIR (--at LIST | --every K)] [--stats] < script\n"
-    "       stickpuff-replay --help | --version\n"
+    "usage: stickpuff-replay [--level LEVEL] [--trace] [--png DIR (--at LIST | --every K)]\n"
+    "                        [--stats] < script\n"
+    "       stickpuff-replay --list-levels | --help | --version\n"
     "Plays the game headless, one tick per frame on a clock that advances 16 ms a tick.\n"
     "The script on standard input has one entry a line, '<frames> <inputs>': frames a\n"
     "positive whole number, inputs '-' (nothing held) or letters from L R J F (left, right,\n"
-    "jump, fart) in any order. '#' starts a comment; blank lines are skipped. A line that\n"
-    "cannot be read is reported with its number and nothing runs (exit status 2).\n"
+    "jump, fart) in any order; or 'restart' alone, which starts the level again before the\n"
+    "next frame, as Backspace does. '#' starts a comment; blank lines are skipped. A line\n"
+    "that cannot be read is reported with its number and nothing runs (exit status 2).\n"
     "A recording made by 'stickpuff --record FILE' is such a script: with --trace it\n"
-    "prints, line for line, what 'stickpuff --trace' wrote while it was recorded.\n"
+    "prints, line for line, what 'stickpuff --trace' wrote while it was recorded. Its\n"
+    "comment '# level sha256:<fingerprint> <name>' names the level it was made on (a\n"
+    "recording without one, the built-in level); played on another level it is refused.\n"
+    "  --level LEVEL  play on a Tiled map (.tmx or .tmj file) or a level that comes with\n"
+    "               the game, by name; without it, the built-in level\n"
+    "  --list-levels  print the names of the levels that come with the game\n"
     "  --trace      after each frame print: frame=N X= Y= VY= air= face= ff= fp= fart= col=\n"
     "               px= shift= snd=(waves started, comma-separated, or -) clouds=K, then\n"
     "               ' x,y,heading,life' for each cloud in the sprite engine's move list\n"
@@ -37,7 +48,7 @@ const char* const HelpText =
     "  --stats      print frames, run time, most sprites alive and peak memory to stderr\n"
     "  --help       print this text\n"
     "  --version    print the version\n"
-    "Reads no file but standard input and writes none except under --png.\n"
+    "Reads no file but standard input and the level, and writes none except under --png.\n"
     "Exit status: 0 done, 1 a frame failed or a PNG could not be written, 2 bad input.\n";
 
 namespace {
@@ -81,6 +92,13 @@ TReplayOptions ParseOptions(const std::vector<std::string>& args) {
       options.Trace = true;
     } else if (arg == "--stats") {
       options.Stats = true;
+    } else if (arg == "--list-levels") {
+      options.ListLevels = true;
+    } else if (arg == "--level") {
+      const std::string& level = value();
+      if (level.empty()) throw EUsageError("--level needs a file or a level's name");
+      if (options.Level) throw EUsageError("--level is given twice");
+      options.Level = level;
     } else if (arg == "--png") {
       const std::string& dir = value();
       if (dir.empty()) throw EUsageError("--png needs a directory");
@@ -94,7 +112,7 @@ TReplayOptions ParseOptions(const std::vector<std::string>& args) {
       throw EUsageError("unknown option '" + arg + "'");
     }
   }
-  if (options.Help || options.Version) return options;
+  if (options.Help || options.Version || options.ListLevels) return options;
   if ((have_at || options.PngEvery != 0) && !options.PngDir) {
     throw EUsageError("--at and --every need --png DIR");
   }
@@ -108,9 +126,13 @@ int RunReplay(const TReplayOptions& options, std::istream& in, std::ostream& out
               std::ostream& err) {
   std::vector<TScriptEntry> script;
   uint64_t total = 0;
+  world::TLevel level = world::BuiltInLevel();
   try {
-    script = ReadScript(in);
+    if (options.Level) level = app::LoadLevel(*options.Level, platform::ShippedLevelFolders());
+    TScriptHeader header;
+    script = ReadScript(in, &header);
     total = TotalFrames(script);
+    CheckRecordedLevel(header, level, "the script");
   } catch (const EScriptError& error) {
     err << "stickpuff-replay: " << error.what() << '\n';
     return ExitBadInput;
@@ -135,10 +157,14 @@ int RunReplay(const TReplayOptions& options, std::istream& in, std::ostream& out
   size_t most_sprites = 0;
   platform::TTTFFontRasterizer font;
   {
-    TReplayGame game(font);
+    TReplayGame game(font, level);
     const engine::TSpriteEngine& engine = game.Form().DXSpriteEngine1.Engine;
     std::string line;
     for (const TScriptEntry& entry : script) {
+      if (entry.Restart) {
+        game.Restart();
+        continue;
+      }
       game.Hold(entry.Inputs);
       for (uint64_t i = 0; i < entry.Frames; ++i) {
         try {
@@ -204,6 +230,12 @@ int ReplayMain(const std::vector<std::string>& args, std::istream& in, std::ostr
   }
   if (options.Version) {
     out << "stickpuff-replay " << app::kVersion << '\n';
+    return ExitOk;
+  }
+  if (options.ListLevels) {
+    for (const std::string& name : app::ShippedLevelNames(platform::ShippedLevelFolders())) {
+      out << name << '\n';
+    }
     return ExitOk;
   }
   try {

@@ -23,6 +23,8 @@ struct TReplayOptions {
   bool Version = false;
   bool Trace = false;
   bool Stats = false;
+  bool ListLevels = false;
+  std::optional<std::string> Level;  // a map file, or a shipped level's name
   std::optional<std::filesystem::path> PngDir;
   std::set<uint64_t> PngAt;
   uint64_t PngEvery = 0;  // 0: not every K-th frame

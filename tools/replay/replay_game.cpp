@@ -9,13 +9,14 @@
 
 namespace stickpuff::replay {
 
-TReplayGame::TReplayGame(engine::IFontRasterizer& font) {
+TReplayGame::TReplayGame(engine::IFontRasterizer& font, const world::TLevel& level) {
   world::ResetWorld();
   player::ResetPlayerState();
   clouds::RandSeed = 0;
   services_ = std::make_unique<app::TPlatformServices>(
       app::TPlatformServices{clock_, presenter_, font, keyboard_, joystick_, &no_sound_});
   form_ = std::make_unique<app::TForm1>(*services_);
+  form_->Level = level;
   tap_ = std::make_unique<TTickTap>(*form_);  // counts the ticks and hears the waves
   form_->Show();
 }

@@ -18,6 +18,7 @@
 #include "replay/replay_script.h"
 #include "replay/scripted_input.h"
 #include "replay/tick_tap.h"
+#include "world/level.h"
 
 namespace stickpuff::replay {
 
@@ -38,14 +39,17 @@ class TReplayGame {
   static constexpr uint32_t FrameMilliseconds = 16;
 
   // Puts the game's shared state back to the program's start, builds the form
-  // and shows it (FormShow, then the display's initialisation). `font` renders
-  // the heads-up text and must outlive the game.
-  explicit TReplayGame(engine::IFontRasterizer& font);
+  // on `level` and shows it (FormShow, then the display's initialisation).
+  // `font` renders the heads-up text and must outlive the game.
+  explicit TReplayGame(engine::IFontRasterizer& font,
+                       const world::TLevel& level = world::BuiltInLevel());
   ~TReplayGame();
   TReplayGame(const TReplayGame&) = delete;
   TReplayGame& operator=(const TReplayGame&) = delete;
 
   void Hold(const TInputs& inputs) { keyboard_.Hold(inputs); }
+  // Starts the level again before the next frame, as Backspace does.
+  void Restart() { form_->Restart(); }
 
   // Advances the clock by one interval and runs exactly one tick of the frame
   // timer; throws std::logic_error if the timer does not tick exactly once. An

@@ -1,0 +1,60 @@
+#include "app/level_choice.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "world/level_file.h"
+
+namespace stickpuff::app {
+namespace {
+
+constexpr const char* kMapExtensions[] = {".tmx", ".tmj"};
+
+bool IsMapFile(const std::filesystem::directory_entry& entry) {
+  std::error_code error;
+  const std::string extension = entry.path().extension().string();
+  return entry.is_regular_file(error) &&
+         std::find(std::begin(kMapExtensions), std::end(kMapExtensions), extension) !=
+             std::end(kMapExtensions);
+}
+
+std::string Listed(const std::vector<std::string>& names) {
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+  return list.empty() ? "none were found" : "the game has " + list;
+}
+
+}  // namespace
+
+std::vector<std::string> ShippedLevelNames(const std::vector<std::filesystem::path>& folders) {
+  std::vector<std::string> names;
+  for (const std::filesystem::path& folder : folders) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+      if (IsMapFile(*it)) names.push_back(it->path().stem().string());
+    }
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+world::TLevel LoadLevel(const std::string& choice,
+                        const std::vector<std::filesystem::path>& folders) {
+  const std::filesystem::path given = std::filesystem::u8path(choice);
+  std::error_code error;
+  if (given.has_parent_path() || given.has_extension() || std::filesystem::exists(given, error)) {
+    return world::ReadLevelFile(given);
+  }
+  for (const std::filesystem::path& folder : folders) {
+    for (const char* extension : kMapExtensions) {
+      const std::filesystem::path path = folder / (choice + extension);
+      if (std::filesystem::is_regular_file(path, error)) return world::ReadLevelFile(path);
+    }
+  }
+  throw world::ELevelError("no level or file '" + choice + "' (" +
+                           Listed(ShippedLevelNames(folders)) + ")");
+}
+
+}  // namespace stickpuff::app

@@ -1,0 +1,23 @@
+#pragma once
+// The level a player asks for with --level: a map file of their own, or the
+// bare name of a level that comes with the game ("hills").
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "world/level.h"
+
+namespace stickpuff::app {
+
+// The shipped levels' names in `folders`, sorted, each once.
+std::vector<std::string> ShippedLevelNames(const std::vector<std::filesystem::path>& folders);
+
+// The level `choice` names: the file it names when it has a folder or an
+// extension or exists as given, else NAME.tmx or NAME.tmj in the first of
+// `folders` that has it. Throws world::ELevelError (a map that cannot be
+// played, or no such level: then the message lists the shipped ones).
+world::TLevel LoadLevel(const std::string& choice,
+                        const std::vector<std::filesystem::path>& folders);
+
+}  // namespace stickpuff::app

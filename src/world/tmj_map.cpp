@@ -1,0 +1,221 @@
+// Tiled's JSON maps (.tmj) and tilesets (.tsj).
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "world/map_formats.h"
+#include "world/tile_layer_data.h"
+
+namespace stickpuff::world {
+namespace {
+
+using nlohmann::json;
+
+std::string Where(const json& node) {
+  const auto name = node.find("name");
+  const auto type = node.find("type");
+  std::string where = type != node.end() && type->is_string() ? type->get<std::string>() : "layer";
+  if (name != node.end() && name->is_string()) where += " " + QuotedName(name->get<std::string>());
+  return where;
+}
+
+const json* Member(const json& node, const char* name) {
+  const auto found = node.find(name);
+  return found != node.end() ? &*found : nullptr;
+}
+
+int64_t Integer(const json& node, const char* name, const std::string& where,
+                std::optional<int64_t> fallback = std::nullopt) {
+  const json* value = Member(node, name);
+  if (value == nullptr) {
+    if (fallback) return *fallback;
+    throw EMapError(where + " has no " + name);
+  }
+  if (value->is_number_unsigned()) {
+    const uint64_t number = value->get<uint64_t>();
+    if (number > UINT32_MAX) throw EMapError(where + ": " + name + " does not fit");
+    return static_cast<int64_t>(number);
+  }
+  if (value->is_number_integer()) {
+    const int64_t number = value->get<int64_t>();
+    if (number < -static_cast<int64_t>(UINT32_MAX)) {
+      throw EMapError(where + ": " + name + " does not fit");
+    }
+    return number;
+  }
+  if (value->is_number_float()) {
+    // nlohmann-json keeps whole numbers beyond 64 bits as floating point.
+    const double number = value->get<double>();
+    throw EMapError(
+        where + ": " + name +
+        (std::abs(number) >= 4294967296.0 ? " does not fit" : " is not a whole number"));
+  }
+  throw EMapError(where + ": " + name + " is not a number");
+}
+
+std::string Text(const json& node, const char* name) {
+  const json* value = Member(node, name);
+  return value != nullptr && value->is_string() ? value->get<std::string>() : std::string();
+}
+
+bool Flag(const json& node, const char* name, bool fallback) {
+  const json* value = Member(node, name);
+  if (value == nullptr) return fallback;
+  if (value->is_boolean()) return value->get<bool>();
+  throw EMapError(Where(node) + ": " + name + " is not true or false");
+}
+
+double Coordinate(const json& node, const char* name) {
+  const json* value = Member(node, name);
+  if (value == nullptr) return 0;
+  if (!value->is_number())
+    throw EMapError("the start point's " + std::string(name) + " is not a number");
+  return value->get<double>();
+}
+
+json Parse(std::string_view text, const std::string& what) {
+  try {
+    return json::parse(text);
+  } catch (const json::parse_error& error) {
+    // Its message begins with a bracketed tag meant for programmers.
+    std::string message = error.what();
+    const size_t tag_end = message.find("] ");
+    if (message.rfind("[json.exception", 0) == 0 && tag_end != std::string::npos) {
+      message.erase(0, tag_end + 2);
+    }
+    throw EMapError(what + " is not valid JSON: " + message);
+  }
+}
+
+TTiledTileset TilesetOf(const json& node, const std::string& source) {
+  const std::string where =
+      source.empty() ? "a tileset in the map" : "the tileset " + QuotedName(source);
+  TTiledTileset tileset;
+  tileset.Source = source;
+  tileset.TileWidth = Integer(node, "tilewidth", where);
+  tileset.TileHeight = Integer(node, "tileheight", where);
+  tileset.TileCount = Integer(node, "tilecount", where);
+  return tileset;
+}
+
+std::vector<uint32_t> LayerCells(const json& layer, size_t expected) {
+  const json* data = Member(layer, "data");
+  if (data == nullptr) throw EMapError(Where(layer) + " has no data");
+  try {
+    if (data->is_string()) {
+      const std::string encoding = Text(layer, "encoding");
+      if (encoding != "base64") {
+        throw EMapError("the data is text but the encoding is " + QuotedName(encoding) +
+                        ", not 'base64'");
+      }
+      return DecodeBase64Cells(data->get_ref<const std::string&>(),
+                               LayerCompression(Text(layer, "compression")), expected);
+    }
+    if (!data->is_array()) throw EMapError("the data is neither a list of ids nor base64 text");
+    if (data->size() != expected) {
+      throw EMapError("the layer's data holds " + std::to_string(data->size()) +
+                      " cells; the layer has " + std::to_string(expected));
+    }
+    std::vector<uint32_t> ids;
+    ids.reserve(expected);
+    for (const json& id : *data) {
+      if (id.is_number_unsigned() && id.get<uint64_t>() <= UINT32_MAX) {
+        ids.push_back(static_cast<uint32_t>(id.get<uint64_t>()));
+      } else if (id.is_number_unsigned() || id.is_number_float()) {
+        throw EMapError("tile id " + id.dump() +
+                        (id.is_number_unsigned() || std::abs(id.get<double>()) >= 4294967296.0
+                             ? " does not fit in 32 bits"
+                             : " is not a whole number"));
+      } else {
+        throw EMapError("tile id number " + std::to_string(ids.size() + 1) +
+                        " is not a whole number from 0 up");
+      }
+    }
+    return ids;
+  } catch (const EMapError& error) {
+    throw EMapError(Where(layer) + ": " + error.what());
+  }
+}
+
+void ReadLayers(const json& layers, int depth, TTiledMap& map) {
+  if (depth > MaxGroupDepth) {
+    throw EMapError("groups are nested more than " + std::to_string(MaxGroupDepth) + " deep");
+  }
+  if (!layers.is_array()) throw EMapError("'layers' is not a list");
+  for (const json& node : layers) {
+    if (!node.is_object()) throw EMapError("a layer is not an object");
+    // A hidden layer is left out whatever it holds, as Tiled leaves it out of the picture.
+    if (!Flag(node, "visible", true)) continue;
+    const std::string kind = Text(node, "type");
+    if (kind == "tilelayer") {
+      const int64_t width = Integer(node, "width", Where(node));
+      const int64_t height = Integer(node, "height", Where(node));
+      if (width < 1 || height < 1 || width > MaxMapCells || height > MaxMapCells) {
+        throw EMapError(Where(node) + " is " + std::to_string(width) + " × " +
+                        std::to_string(height) + " cells; at most 101 × 101 fit");
+      }
+      if (Member(node, "chunks") != nullptr) {
+        throw EMapError(Where(node) + ": the data comes in chunks, as an infinite map's");
+      }
+      map.Layers.push_back({Text(node, "name"), width, height,
+                            LayerCells(node, static_cast<size_t>(width * height))});
+    } else if (kind == "group") {
+      const json* children = Member(node, "layers");
+      if (children != nullptr) ReadLayers(*children, depth + 1, map);
+    } else if (kind == "objectgroup") {
+      const json* objects = Member(node, "objects");
+      if (objects == nullptr || !objects->is_array()) continue;
+      for (const json& object : *objects) {
+        if (object.is_object() && Text(object, "name") == "start" && Flag(object, "point", false)) {
+          map.Starts.push_back({Coordinate(object, "x"), Coordinate(object, "y")});
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+TTiledMap ReadTmjMap(std::string_view text, const TTilesetLoader& load_tileset) {
+  const json root = Parse(text, "the file");
+  if (!root.is_object() || Text(root, "type") != "map") {
+    throw EMapError("the file is JSON but not a Tiled map (no \"type\": \"map\")");
+  }
+  TTiledMap map;
+  map.Width = Integer(root, "width", "the map");
+  map.Height = Integer(root, "height", "the map");
+  CheckMapGeometry(Text(root, "orientation"), Integer(root, "tilewidth", "the map"),
+                   Integer(root, "tileheight", "the map"), Flag(root, "infinite", false), map.Width,
+                   map.Height);
+  if (const json* tilesets = Member(root, "tilesets")) {
+    if (!tilesets->is_array()) throw EMapError("'tilesets' is not a list");
+    for (const json& node : *tilesets) {
+      if (!node.is_object()) throw EMapError("a tileset is not an object");
+      const int64_t first_gid = Integer(node, "firstgid", "a tileset");
+      if (first_gid < 1 || first_gid > UINT32_MAX) {
+        throw EMapError("a tileset starts at tile id " + std::to_string(first_gid));
+      }
+      const std::string source = Text(node, "source");
+      TTiledTileset tileset =
+          source.empty() ? TilesetOf(node, "") : ReadTilesetFile(load_tileset(source), source);
+      tileset.FirstGid = static_cast<uint32_t>(first_gid);
+      map.Tilesets.push_back(std::move(tileset));
+    }
+  }
+  const json* layers = Member(root, "layers");
+  if (layers == nullptr) throw EMapError("the map has no layers");
+  ReadLayers(*layers, 0, map);
+  return map;
+}
+
+TTiledTileset ReadTsjTileset(std::string_view text, const std::string& source) {
+  const json root = Parse(text, "the tileset " + QuotedName(source));
+  if (!root.is_object() || (Member(root, "type") != nullptr && Text(root, "type") != "tileset")) {
+    throw EMapError("the file " + QuotedName(source) + " is not a Tiled tileset");
+  }
+  return TilesetOf(root, source);
+}
+
+}  // namespace stickpuff::world
