@@ -150,6 +150,7 @@ void ReadLayers(const json& layers, int depth, TTiledMap& map) {
     if (!Flag(node, "visible", true)) continue;
     const std::string kind = Text(node, "type");
     if (kind == "tilelayer") {
+      CheckRoomForLayer(map);
       const int64_t width = Integer(node, "width", Where(node));
       const int64_t height = Integer(node, "height", Where(node));
       if (width < 1 || height < 1 || width > MaxMapCells || height > MaxMapCells) {
