@@ -78,7 +78,8 @@ double Coordinate(const json& node, const char* name) {
 json Parse(std::string_view text, const std::string& what) {
   try {
     return json::parse(text);
-  } catch (const json::parse_error& error) {
+  } catch (const json::exception& error) {
+    // A syntax error, or a number too large for a double (out_of_range 406).
     // Its message begins with a bracketed tag meant for programmers.
     std::string message = error.what();
     const size_t tag_end = message.find("] ");
