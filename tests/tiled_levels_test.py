@@ -27,7 +27,6 @@ part of 'identity' that needs no Tiled.
 
 import argparse
 import base64
-import copy
 import gzip
 import json
 import os
