@@ -40,3 +40,7 @@ set_tests_properties(ClassicLevelPlaysAsBuiltIn TiledExportsOfClassicPlayAsBuilt
   TiledFormsOfShippedLevelsLoadAlike TiledMergedLayersLoadAsMerged PROPERTIES
   TIMEOUT 600 SKIP_RETURN_CODE 77
   ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp")
+# Three traced runs of 20,000 frames each: some 10 s a run in a release build,
+# two minutes and more under ASan + UBSan in a Debug build.
+set_tests_properties(ClassicLevelPlaysAsBuiltIn TiledExportsOfClassicPlayAsBuiltIn PROPERTIES
+  TIMEOUT 1800)
