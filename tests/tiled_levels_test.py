@@ -326,11 +326,11 @@ def identity(args, work):
         print("tiled is not installed: skipped")
         return SKIPPED
     game = Game(args.replay)
+    folder = level_work_folder(work, args.levels)
     status, script, err = run([args.soak_script, str(SOAK_FRAMES), "1"])
     if status != 0 or script.count("\n") < 100:
         raise Failure(f"stickpuff-soak-script: status {status}: {err}")
     built_in = game.trace(script, frames=SOAK_FRAMES)
-    folder = level_work_folder(work, args.levels)
     classic = shutil.copy(os.path.join(args.sources, "classic.tmx"), folder)
     if args.through_tiled:
         tmj = tiled.export("json", classic, os.path.join(folder, "classic-tiled.tmj"))
