@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "world/level_file.h"
@@ -55,6 +56,10 @@ struct TLimitCase {
   std::string (*Map)(size_t visible, size_t hidden);
   const char* FileName;
 };
+
+void PrintTo(const TLimitCase& c, std::ostream* out) {
+  *out << c.FileName;
+}
 
 class MapLayerLimitTest : public ::testing::TestWithParam<TLimitCase> {};
 
