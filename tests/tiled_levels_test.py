@@ -327,10 +327,11 @@ def identity(args, work):
         return SKIPPED
     game = Game(args.replay)
     folder = level_work_folder(work, args.levels)
-    status, script, err = run([args.soak_script, str(SOAK_FRAMES), "1"])
+    frames = args.frames
+    status, script, err = run([args.soak_script, str(frames), "1"])
     if status != 0 or script.count("\n") < 100:
         raise Failure(f"stickpuff-soak-script: status {status}: {err}")
-    built_in = game.trace(script, frames=SOAK_FRAMES)
+    built_in = game.trace(script, frames=frames)
     classic = shutil.copy(os.path.join(args.sources, "classic.tmx"), folder)
     if args.through_tiled:
         tmj = tiled.export("json", classic, os.path.join(folder, "classic-tiled.tmj"))
@@ -341,12 +342,12 @@ def identity(args, work):
         levels = {"levels/classic.tmx": classic, "the shipped level 'classic'": "classic"}
     failures = []
     for what, level in levels.items():
-        trace = game.trace(script, level, frames=SOAK_FRAMES)
+        trace = game.trace(script, level, frames=frames)
         if trace != built_in:
             failures.append(f"{what} plays otherwise than the built-in level: "
                             f"{first_difference(built_in, trace)}")
         else:
-            print(f"same {SOAK_FRAMES}-frame trace as the built-in level: {what}")
+            print(f"same {frames}-frame trace as the built-in level: {what}")
     if failures:
         raise Failure("\n".join(failures))
     return 0
@@ -490,6 +491,8 @@ def main():
                         help="the build tree's levels folder, with the tileset beside")
     parser.add_argument("--sources", help="the source tree's levels folder")
     parser.add_argument("--fixture", help="merged_layers.tmx")
+    parser.add_argument("--frames", type=int, default=SOAK_FRAMES,
+                        help="identity: the soak script's length")
     parser.add_argument("--through-tiled", action="store_true",
                         help="identity: play classic as Tiled exports it")
     args = parser.parse_args()

@@ -23,12 +23,20 @@ set(STICKPUFF_TILED_TEST_ARGS
   --levels $<TARGET_FILE_DIR:stickpuff-replay>/levels
   --sources ${CMAKE_SOURCE_DIR}/levels)
 
+# The whole 20,000-frame soak takes some 10 s a run in a release build but
+# minutes under ASan + UBSan, where a tenth of it still shows any memory fault
+# the maps' play could have; the release build proves the identity in full.
+if(STICKPUFF_SANITIZE)
+  set(STICKPUFF_SOAK_FRAMES 2000)
+else()
+  set(STICKPUFF_SOAK_FRAMES 20000)
+endif()
 add_test(NAME ClassicLevelPlaysAsBuiltIn
   COMMAND ${STICKPUFF_TILED_TEST} identity ${STICKPUFF_TILED_TEST_ARGS}
-    --soak-script $<TARGET_FILE:stickpuff-soak-script>)
+    --soak-script $<TARGET_FILE:stickpuff-soak-script> --frames ${STICKPUFF_SOAK_FRAMES})
 add_test(NAME TiledExportsOfClassicPlayAsBuiltIn
   COMMAND ${STICKPUFF_TILED_TEST} identity --through-tiled ${STICKPUFF_TILED_TEST_ARGS}
-    --soak-script $<TARGET_FILE:stickpuff-soak-script>)
+    --soak-script $<TARGET_FILE:stickpuff-soak-script> --frames ${STICKPUFF_SOAK_FRAMES})
 add_test(NAME TiledFormsOfShippedLevelsLoadAlike
   COMMAND ${STICKPUFF_TILED_TEST} conversions ${STICKPUFF_TILED_TEST_ARGS}
     --cells $<TARGET_FILE:stickpuff-level-cells>)
@@ -40,7 +48,5 @@ set_tests_properties(ClassicLevelPlaysAsBuiltIn TiledExportsOfClassicPlayAsBuilt
   TiledFormsOfShippedLevelsLoadAlike TiledMergedLayersLoadAsMerged PROPERTIES
   TIMEOUT 600 SKIP_RETURN_CODE 77
   ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp")
-# Three traced runs of 20,000 frames each: some 10 s a run in a release build,
-# two minutes and more under ASan + UBSan in a Debug build.
 set_tests_properties(ClassicLevelPlaysAsBuiltIn TiledExportsOfClassicPlayAsBuiltIn PROPERTIES
-  TIMEOUT 1800)
+  TIMEOUT 900)
