@@ -2,6 +2,7 @@
 # node. Included by CMakeLists.txt after the library and the tools exist.
 #
 #   web/index.html, stickpuff.js, stickpuff.wasm, icon.png   the page
+#   web/licenses.txt   the licences of everything the page and the tools carry
 #   stickpuff-replay, stickpuff-compose-time, stickpuff-hud-text (.js/.wasm)   for node
 #
 # scripts/build-web.sh configures this and copies the results to dist/.
@@ -32,6 +33,64 @@ add_custom_command(TARGET stickpuff POST_BUILD
           ${STICKPUFF_WEB_PAGE_DIR}/icon.png
   COMMENT "Putting the page beside the game"
   VERBATIM)
+
+# ---- licences ------------------------------------------------------------------
+# The page and the node tools carry the game, its font, the libraries from the
+# prefix scripts/web/build-libs.sh made (with each one's licence and Debian's
+# copyright file for its source, which lists every part of it) and
+# emscripten's C and C++ runtime. licenses.txt gathers them all; the page
+# links to it and build-web.sh puts it beside the tools too.
+set(STICKPUFF_WEB_PREFIX "" CACHE PATH "The prefix scripts/web/build-libs.sh made (found from SDL2_DIR if empty)")
+if(STICKPUFF_WEB_PREFIX)
+  set(STICKPUFF_WEB_LICENSES ${STICKPUFF_WEB_PREFIX}/share/licenses)
+else()
+  get_filename_component(STICKPUFF_WEB_LICENSES ${SDL2_DIR}/../../../share/licenses ABSOLUTE)
+endif()
+set(STICKPUFF_EMSCRIPTEN_COPYRIGHT /usr/share/doc/emscripten/copyright
+  CACHE FILEPATH "Licences of emscripten and the runtime it compiles into every program")
+
+# what it is | its licence file
+set(STICKPUFF_WEB_NOTICES
+  "stickpuff|${CMAKE_SOURCE_DIR}/LICENSE"
+  "DejaVu Sans, the heads-up text's font|${CMAKE_SOURCE_DIR}/third_party/fonts/LICENSE"
+  "SDL2|${STICKPUFF_WEB_LICENSES}/SDL2/LICENSE.txt"
+  "SDL2: Debian's copyright file|${STICKPUFF_WEB_LICENSES}/SDL2/copyright"
+  "SDL2_ttf|${STICKPUFF_WEB_LICENSES}/SDL2_ttf/LICENSE.txt"
+  "SDL2_ttf: Debian's copyright file|${STICKPUFF_WEB_LICENSES}/SDL2_ttf/copyright"
+  "SDL2_image|${STICKPUFF_WEB_LICENSES}/SDL2_image/LICENSE.txt"
+  "SDL2_image, with stb_image and miniz: Debian's copyright file|${STICKPUFF_WEB_LICENSES}/SDL2_image/copyright"
+  "FreeType|${STICKPUFF_WEB_LICENSES}/freetype/LICENSE.TXT"
+  "FreeType: the FreeType Project License|${STICKPUFF_WEB_LICENSES}/freetype/FTL.TXT"
+  "FreeType: Debian's copyright file|${STICKPUFF_WEB_LICENSES}/freetype/copyright"
+  "pugixml|${STICKPUFF_WEB_LICENSES}/pugixml/LICENSE.md"
+  "pugixml: Debian's copyright file|${STICKPUFF_WEB_LICENSES}/pugixml/copyright"
+  "nlohmann-json|${STICKPUFF_WEB_LICENSES}/nlohmann-json/LICENSE.MIT"
+  "nlohmann-json: Debian's copyright file|${STICKPUFF_WEB_LICENSES}/nlohmann-json/copyright"
+  "zlib|${STICKPUFF_WEB_LICENSES}/zlib/LICENSE"
+  "zlib: Debian's copyright file|${STICKPUFF_WEB_LICENSES}/zlib/copyright"
+  "libsodium|${STICKPUFF_WEB_LICENSES}/libsodium/LICENSE"
+  "libsodium: Debian's copyright file|${STICKPUFF_WEB_LICENSES}/libsodium/copyright"
+  "emscripten and its runtime (musl, libc++, libc++abi, compiler-rt, dlmalloc): Debian's copyright file|${STICKPUFF_EMSCRIPTEN_COPYRIGHT}")
+set(notices "stickpuff for the web: licences\n\n"
+  "The page (stickpuff.js and stickpuff.wasm) and the command-line tools for node\n"
+  "carry the code and the font below; here is the licence of each.\n\n"
+  "Portions of this software are copyright (c) 2022 The FreeType Project\n"
+  "(www.freetype.org). All rights reserved.\n")
+foreach(entry ${STICKPUFF_WEB_NOTICES})
+  string(REPLACE "|" ";" entry "${entry}")
+  list(GET entry 0 title)
+  list(GET entry 1 file)
+  if(NOT EXISTS "${file}")
+    message(FATAL_ERROR "The licence ${file} is missing: the page must carry it "
+      "(libraries from scripts/web/build-libs.sh, the runtime from Debian's emscripten package)")
+  endif()
+  file(READ "${file}" text)
+  string(APPEND notices "\n\n======== ${title} ========\n\n${text}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${file}")
+endforeach()
+# Written only when it changes, so a new configure does not touch the page.
+file(WRITE ${CMAKE_BINARY_DIR}/licenses.txt.new "${notices}")
+configure_file(${CMAKE_BINARY_DIR}/licenses.txt.new ${STICKPUFF_WEB_PAGE_DIR}/licenses.txt COPYONLY)
 
 # Programs for node: standard input and files are the machine's own, the exit
 # status is the program's, and the module compiles at once, so no fetch() of

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The game as a player gets it: the installed tree passes the desktop,
-# AppStream and manual-page checkers, the .deb passes lintian, installs with
-# apt, starts and shows its window, answers --version, and leaves nothing
-# behind when purged. Needs root (it installs the package on this machine).
+# AppStream and manual-page checkers, the .deb passes lintian with no
+# hardening tag, installs with apt, starts and shows its window, answers
+# --version, and leaves nothing behind when purged. Needs root (it installs
+# the package on this machine).
 #   tests/package_test.sh BUILD_DIR DEB
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -39,7 +40,17 @@ for page in man6/stickpuff.6.gz man1/stickpuff-replay.1.gz; do
 done
 
 echo "-- lintian"
-lintian --fail-on error "$deb" || fail "lintian reports errors"
+# --info: the hardening tags (no fortified functions, no BIND_NOW, no PIE, ...)
+# are only informational to lintian, yet the programs read maps and
+# recordings from strangers, so any of them fails here.
+lintian --info --fail-on error "$deb" >"$work/lintian" 2>&1 || {
+  cat "$work/lintian"
+  fail "lintian reports errors"
+}
+cat "$work/lintian"
+if grep -E '(^|[[:space:]])hardening-' "$work/lintian" >/dev/null; then
+  fail "lintian finds the programs not hardened: $(grep -oE 'hardening-[a-z-]+ [^ ]+' "$work/lintian" | sort -u | tr '\n' ' ')"
+fi
 
 echo "-- install, run, purge"
 if dpkg-query -W -f='${Status}' stickpuff 2>/dev/null | grep -q "install ok installed"; then
@@ -67,4 +78,4 @@ done <"$work/files"
 if dpkg-query -W -f='${Status}' stickpuff 2>/dev/null | grep -q " installed"; then
   fail "still registered after purge"
 fi
-echo "package: validators clean, lintian clean, installed, ran, --version '$version', purged $(wc -l <"$work/files") paths"
+echo "package: validators clean, lintian clean and hardened, installed, ran, --version '$version', purged $(wc -l <"$work/files") paths"
