@@ -284,14 +284,16 @@ step zlib-install emmake make -C "$work/build/zlib" install DESTDIR="$work/stage
 
 # Debian's source carries no configure script: make one with autoreconf, as
 # Debian's own build does, in a copy, since other builds share the source
-# folder. No assembly (there is no x86 here), no stack protector (WebAssembly
-# keeps its call stack out of reach of memory writes), no threads (see SDL2).
+# folder. It must be told it cross-compiles (it would run its test programs
+# otherwise). No assembly (there is no x86 here), no stack protector
+# (WebAssembly keeps return addresses out of reach of memory writes), no threads
+# (see SDL2).
 say "configuring libsodium $(version_of libsodium)"
 cp -a "$(src_of libsodium)" "$work/build/libsodium"
 rm -f "$work/build/libsodium/.complete"
 step libsodium-autoreconf env -C "$work/build/libsodium" autoreconf -fi
 step libsodium-configure env -C "$work/build/libsodium" CFLAGS=-O2 \
-  emconfigure ./configure --prefix="$prefix" --libdir="$prefix/lib" \
+  emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$prefix" --libdir="$prefix/lib" \
   --disable-shared --enable-static --disable-asm --disable-ssp --without-pthreads --disable-pie
 say "building libsodium"
 step libsodium-build emmake make -C "$work/build/libsodium" -j"$jobs"
