@@ -225,10 +225,27 @@ write_checks "$work/build/sdl2/CMakeCache.txt" >"$stage/share/stickpuff-web/sdl2
 say "building SDL2"
 build_and_install sdl2
 
+# --- zlib ----------------------------------------------------------------------
+# zlib's configure script makes the static libz.a alone (its CMake build
+# always adds a shared library), outside the shared source folder. Not
+# emscripten's zlib port: every platform links Debian's zlib.
+say "configuring zlib $(version_of zlib)"
+mkdir -p "$work/build/zlib"
+step zlib-configure env -C "$work/build/zlib" CFLAGS=-O2 \
+  emconfigure "$(src_of zlib)/configure" --static --prefix="$prefix" --libdir="$prefix/lib"
+say "building zlib"
+step zlib-build emmake make -C "$work/build/zlib" -j"$jobs" libz.a
+step zlib-install emmake make -C "$work/build/zlib" install DESTDIR="$work/stage"
+
 # --- FreeType -------------------------------------------------------------------
+# FreeType inflates with the zlib above, as Debian's does: without one it
+# compiles in a copy of its own whose functions clash with zlib's in a program
+# that links both, as the game does. Its package names the library where it
+# will be installed (a static library only records it, nothing links it here).
 say "configuring FreeType $(version_of freetype)"
 step freetype-configure emcmake cmake -S "$(src_of freetype)" -B "$work/build/freetype" "${common[@]}" \
-  -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  -DFT_REQUIRE_ZLIB=ON -DZLIB_INCLUDE_DIR="$stage/include" -DZLIB_LIBRARY="$prefix/lib/libz.a" \
+  -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 say "building FreeType"
 build_and_install freetype
 
@@ -270,17 +287,6 @@ say "configuring nlohmann-json $(version_of nlohmann-json3)"
 step nlohmann-json-configure emcmake cmake -S "$(src_of nlohmann-json3)" -B "$work/build/nlohmann-json" \
   "${common[@]}" -DJSON_BuildTests=OFF -DJSON_Install=ON -DJSON_MultipleHeaders=ON
 build_and_install nlohmann-json
-
-# zlib's configure script makes the static libz.a alone (its CMake build
-# always adds a shared library), outside the shared source folder. Not
-# emscripten's zlib port: every platform links Debian's zlib.
-say "configuring zlib $(version_of zlib)"
-mkdir -p "$work/build/zlib"
-step zlib-configure env -C "$work/build/zlib" CFLAGS=-O2 \
-  emconfigure "$(src_of zlib)/configure" --static --prefix="$prefix" --libdir="$prefix/lib"
-say "building zlib"
-step zlib-build emmake make -C "$work/build/zlib" -j"$jobs" libz.a
-step zlib-install emmake make -C "$work/build/zlib" install DESTDIR="$work/stage"
 
 # Debian's source carries no configure script: make one with autoreconf, as
 # Debian's own build does, in a copy, since other builds share the source
