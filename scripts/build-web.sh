@@ -45,6 +45,13 @@ cmake --build "$host_tools" -j"$jobs" >/dev/null
 
 say "the game and the replay tool, for WebAssembly"
 build=$root/build/web
+# A new library prefix (new versions, a changed build-libs.sh) needs a new
+# configure: CMake keeps the library paths it found in its cache.
+if [ -f "$build/CMakeCache.txt" ] &&
+  ! grep -qxF "STICKPUFF_WEB_PREFIX:PATH=$prefix" "$build/CMakeCache.txt"; then
+  say "the libraries changed: configuring $build anew"
+  rm -f "$build/CMakeCache.txt"
+fi
 # The packages are named one by one: emscripten's sysroot holds an SDL2
 # package of its own, which means its SDL port that downloads from the internet.
 emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \

@@ -12,7 +12,7 @@ std::string NodeProgramFolder() {
   char folder[4096] = {};
   EM_ASM(
       {
-        if (typeof ENVIRONMENT_IS_NODE != = "undefined" && ENVIRONMENT_IS_NODE) {
+        if (ENVIRONMENT_IS_NODE) {
           stringToUTF8(__dirname, $0, $1);
         }
       },
