@@ -67,12 +67,14 @@ foreach(file ${STICKPUFF_LEVEL_FILES})
 endforeach()
 set_property(TARGET stickpuff APPEND PROPERTY LINK_DEPENDS ${STICKPUFF_LEVEL_FILES})
 
+# Copied when configuring, so that a change to the page alone reaches the
+# build (CMake configures again when it changes); a step after linking would
+# run only when the game is linked again.
+configure_file(${STICKPUFF_WEB_SOURCE}/index.html ${STICKPUFF_WEB_PAGE_DIR}/index.html COPYONLY)
 add_custom_command(TARGET stickpuff POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${STICKPUFF_WEB_SOURCE}/index.html
-          ${STICKPUFF_WEB_PAGE_DIR}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${STICKPUFF_ASSET_DIR}/icon-64.png
           ${STICKPUFF_WEB_PAGE_DIR}/icon.png
-  COMMENT "Putting the page beside the game"
+  COMMENT "Putting the icon beside the game"
   VERBATIM)
 
 # ---- licences ------------------------------------------------------------------
@@ -112,7 +114,7 @@ set(STICKPUFF_WEB_NOTICES
   "libsodium|${STICKPUFF_WEB_LICENSES}/libsodium/LICENSE"
   "libsodium: Debian's copyright file|${STICKPUFF_WEB_LICENSES}/libsodium/copyright"
   "emscripten and its runtime (musl, libc++, libc++abi, compiler-rt, dlmalloc): Debian's copyright file|${STICKPUFF_EMSCRIPTEN_COPYRIGHT}")
-set(notices "stickpuff for the web: licences\n\n"
+string(CONCAT notices "stickpuff for the web: licences\n\n"
   "The page (stickpuff.js and stickpuff.wasm) and the command-line tools for node\n"
   "carry the code and the font below; here is the licence of each.\n\n"
   "Portions of this software are copyright (c) 2022 The FreeType Project\n"

@@ -8,7 +8,8 @@
 #    README's example: the --trace output byte for byte, the frames written as
 #    PNG byte for byte, and the answers to help and to bad input (output, error
 #    text and exit status); and every heads-up text rasterized with the page's
-#    cut-down font against the whole font natively (stickpuff-hud-text).
+#    cut-down font against the whole font natively (stickpuff-hud-text); and
+#    the licences of every library beside the page and the tools.
 #    Levels, node against native: the same shipped levels listed; --trace and
 #    PNG frames byte for byte on each shipped level by name, on levels/classic.tmx
 #    and on the maps of scripts/web/level_fixtures.py by path (every form Tiled
@@ -196,6 +197,23 @@ for name in "${refused[@]}" missing.tmx nosuch; do
   sed 's/^stickpuff-replay: //' "$work/native.err" >"$levels/errors/$name.txt"
 done
 say "node identity test done"
+
+# The licences of everything linked in travel with the page and the tools, and
+# the page links to them.
+for dir in web web-tools; do
+  notices=$root/dist/$dir/licenses.txt
+  missing=()
+  for part in stickpuff "DejaVu Sans" SDL2 SDL2_ttf SDL2_image FreeType pugixml nlohmann-json zlib \
+    libsodium emscripten; do
+    grep -q "^======== $part[ :,]" "$notices" 2>/dev/null || missing+=("$part")
+  done
+  if ((${#missing[@]})); then
+    fail "dist/$dir/licenses.txt lacks: ${missing[*]}"
+  else
+    echo "ok    dist/$dir/licenses.txt: $(grep -c '^======== ' "$notices") licences"
+  fi
+done
+grep -q 'href="licenses.txt"' "$root/dist/web/index.html" || fail "the page does not link to licenses.txt"
 
 # --- 2. the page in headless Chromium -------------------------------------------------
 printf '1 -\n' | "${native_replay[@]}" --png "$work/first" --at 1

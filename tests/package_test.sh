@@ -40,10 +40,10 @@ for page in man6/stickpuff.6.gz man1/stickpuff-replay.1.gz; do
 done
 
 echo "-- lintian"
-# --info: the hardening tags (no fortified functions, no BIND_NOW, no PIE, ...)
-# are only informational to lintian, yet the programs read maps and
+# --display-info: the hardening tags (no fortified functions, no BIND_NOW, no
+# PIE, ...) are only informational to lintian, yet the programs read maps and
 # recordings from strangers, so any of them fails here.
-lintian --info --fail-on error "$deb" >"$work/lintian" 2>&1 || {
+lintian --display-info --fail-on error "$deb" >"$work/lintian" 2>&1 || {
   cat "$work/lintian"
   fail "lintian reports errors"
 }
