@@ -11,7 +11,7 @@
 #    cut-down font against the whole font natively (stickpuff-hud-text); and
 #    the licences of every library beside the page and the tools.
 #    Levels, node against native: the same shipped levels listed; --trace and
-#    PNG frames byte for byte on each shipped level by name, on levels/classic.tmx
+#    PNG frames byte for byte on each shipped level by name, on classic.tmx
 #    and on the maps of scripts/web/level_fixtures.py by path (every form Tiled
 #    saves); and each broken map refused with status 2 and the same one line.
 # 2. In a browser: scripts/web/browser_test.py plays the page in headless
@@ -151,7 +151,7 @@ fi
 mapfile -t playable < <(sed -n 's/^play //p' "$levels/fixtures.txt")
 mapfile -t refused < <(sed -n 's/^refuse //p' "$levels/fixtures.txt")
 mapfile -t shipped < "$levels/shipped.txt"
-for level in "${shipped[@]}" "$root/levels/classic.tmx" "${playable[@]/#/$levels/maps/}"; do
+for level in "${shipped[@]}" "$root/dist/web-tools/levels/classic.tmx" "${playable[@]/#/$levels/maps/}"; do
   key=${level##*/}
   for side in native web; do
     if [ "$side" = native ]; then replay=("${native_replay[@]}"); else replay=("${web_replay[@]}"); fi
