@@ -31,41 +31,45 @@ set_property(TARGET stickpuff APPEND PROPERTY LINK_DEPENDS
   ${STICKPUFF_WEB_SOURCE}/library_functions.txt)
 
 # ---- levels --------------------------------------------------------------------
-# The shipped levels, as the build tree lays them out for every build: each map
-# in levels/ and the game's tileset, which maps drawn with the game's tiles
+# The shipped levels as every build tree lays them out in <build>/levels: each
+# map in levels/ and the game's tileset, which maps drawn with the game's tiles
 # name. The page carries them in its file system at /levels, where
 # src/platform/web/level_folders.cpp looks, embedded in stickpuff.wasm (a few
 # kilobytes, and no extra file to fetch); the tileset's picture stays out, since
 # the game reads only the cells. The node tools find the same folder beside
 # their .js: build/web/levels here, dist/web-tools/levels from build-web.sh.
-set(STICKPUFF_LEVELS_DIR ${CMAKE_BINARY_DIR}/levels)
-set(STICKPUFF_TILESET_NAME stickpuff-tiles.tsx)
-file(GLOB STICKPUFF_LEVEL_MAPS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/levels/*.tmx
-     ${CMAKE_SOURCE_DIR}/levels/*.tmj)
-set(STICKPUFF_LEVEL_FILES ${STICKPUFF_LEVELS_DIR}/${STICKPUFF_TILESET_NAME})
-foreach(map ${STICKPUFF_LEVEL_MAPS})
-  get_filename_component(name ${map} NAME)
-  list(APPEND STICKPUFF_LEVEL_FILES ${STICKPUFF_LEVELS_DIR}/${name})
-  add_custom_command(OUTPUT ${STICKPUFF_LEVELS_DIR}/${name}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${map} ${STICKPUFF_LEVELS_DIR}/${name}
-    DEPENDS ${map} VERBATIM)
-endforeach()
-file(WRITE ${CMAKE_BINARY_DIR}/${STICKPUFF_TILESET_NAME}.new
-  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-  "<tileset version=\"1.8\" tiledversion=\"1.8.2\" name=\"stickpuff-tiles\" tilewidth=\"32\" "
-  "tileheight=\"32\" tilecount=\"60\" columns=\"10\">\n"
-  " <image source=\"stickpuff-tiles.png\" width=\"320\" height=\"200\"/>\n"
-  "</tileset>\n")
-configure_file(${CMAKE_BINARY_DIR}/${STICKPUFF_TILESET_NAME}.new
-  ${STICKPUFF_LEVELS_DIR}/${STICKPUFF_TILESET_NAME} COPYONLY)
-add_custom_target(stickpuff_web_levels DEPENDS ${STICKPUFF_LEVEL_FILES})
+if(NOT TARGET stickpuff_levels)
+  # Until the asset generator writes the tileset, the folder is made here.
+  set(STICKPUFF_LEVELS_DIR ${CMAKE_BINARY_DIR}/levels)
+  file(GLOB STICKPUFF_LEVEL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/levels/*.tmx
+       ${CMAKE_SOURCE_DIR}/levels/*.tmj)
+  set(STICKPUFF_SHIPPED_LEVEL_FILES ${STICKPUFF_LEVELS_DIR}/stickpuff-tiles.tsx)
+  foreach(source ${STICKPUFF_LEVEL_SOURCES})
+    get_filename_component(name ${source} NAME)
+    list(APPEND STICKPUFF_SHIPPED_LEVEL_FILES ${STICKPUFF_LEVELS_DIR}/${name})
+    add_custom_command(OUTPUT ${STICKPUFF_LEVELS_DIR}/${name}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${source} ${STICKPUFF_LEVELS_DIR}/${name}
+      DEPENDS ${source} VERBATIM)
+  endforeach()
+  file(WRITE ${CMAKE_BINARY_DIR}/stickpuff-tiles.tsx.new
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<tileset version=\"1.8\" tiledversion=\"1.8.2\" name=\"stickpuff-tiles\" tilewidth=\"32\" "
+    "tileheight=\"32\" tilecount=\"60\" columns=\"10\">\n"
+    " <image source=\"stickpuff-tiles.png\" width=\"320\" height=\"200\"/>\n"
+    "</tileset>\n")
+  configure_file(${CMAKE_BINARY_DIR}/stickpuff-tiles.tsx.new
+    ${STICKPUFF_LEVELS_DIR}/stickpuff-tiles.tsx COPYONLY)
+  add_custom_target(stickpuff_levels ALL DEPENDS ${STICKPUFF_SHIPPED_LEVEL_FILES})
+endif()
 
-add_dependencies(stickpuff stickpuff_web_levels)
-foreach(file ${STICKPUFF_LEVEL_FILES})
-  get_filename_component(name ${file} NAME)
-  target_link_options(stickpuff PRIVATE "SHELL:--embed-file ${file}@/levels/${name}")
+add_dependencies(stickpuff stickpuff_levels)
+foreach(file ${STICKPUFF_SHIPPED_LEVEL_FILES})
+  if(NOT file MATCHES "\\.png$")
+    get_filename_component(name ${file} NAME)
+    target_link_options(stickpuff PRIVATE "SHELL:--embed-file ${file}@/levels/${name}")
+    set_property(TARGET stickpuff APPEND PROPERTY LINK_DEPENDS ${file})
+  endif()
 endforeach()
-set_property(TARGET stickpuff APPEND PROPERTY LINK_DEPENDS ${STICKPUFF_LEVEL_FILES})
 
 # Copied when configuring, so that a change to the page alone reaches the
 # build (CMake configures again when it changes); a step after linking would
@@ -139,7 +143,7 @@ configure_file(${CMAKE_BINARY_DIR}/licenses.txt.new ${STICKPUFF_WEB_PAGE_DIR}/li
 # status is the program's, and the module compiles at once, so no fetch() of
 # the .wasm is ever tried (node 18 and later have one that cannot read files).
 if(TARGET stickpuff-replay)
-  add_dependencies(stickpuff-replay stickpuff_web_levels)
+  add_dependencies(stickpuff-replay stickpuff_levels)
 endif()
 foreach(tool stickpuff-replay stickpuff-compose-time stickpuff-hud-text)
   if(TARGET ${tool})
