@@ -45,16 +45,16 @@ cmake --build "$host_tools" -j"$jobs" >/dev/null
 
 say "the game and the replay tool, for WebAssembly"
 build=$root/build/web
-# A new library prefix (new versions, a changed build-libs.sh) needs a new
-# configure: CMake keeps the library paths it found in its cache.
-if [ -f "$build/CMakeCache.txt" ] &&
-  ! grep -qxF "STICKPUFF_WEB_PREFIX:PATH=$prefix" "$build/CMakeCache.txt"; then
-  say "the libraries changed: configuring $build anew"
-  rm -f "$build/CMakeCache.txt"
+# What the last configure found in another prefix (a library's path) would
+# outlive it in CMake's cache: a new prefix configures afresh.
+fresh=()
+if [ -f "$build/CMakeCache.txt" ] && ! grep -qxF "STICKPUFF_WEB_PREFIX:PATH=$prefix" "$build/CMakeCache.txt"; then
+  say "a new library prefix: configuring build/web afresh"
+  fresh=(--fresh)
 fi
 # The packages are named one by one: emscripten's sysroot holds an SDL2
 # package of its own, which means its SDL port that downloads from the internet.
-emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+emcmake cmake "${fresh[@]}" -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
   -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DSDL2_ttf_DIR="$prefix/lib/cmake/SDL2_ttf" \
   -DSDL2_image_DIR="$prefix/lib/cmake/SDL2_image" -DSTICKPUFF_WEB_PREFIX="$prefix" \

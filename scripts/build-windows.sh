@@ -74,7 +74,15 @@ cmake --build "$native" --target stickpuff-replay stickpuff-soak-script -j"$jobs
 
 step "cross build"
 build=$root/build/windows
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+# What the last configure found in another prefix (a library's path) would
+# outlive it in CMake's cache: a new prefix configures afresh.
+fresh=()
+if [ -f "$build/CMakeCache.txt" ] &&
+  ! grep -qxF "STICKPUFF_WINDOWS_PREFIX:PATH=$prefix" "$build/CMakeCache.txt"; then
+  echo "a new library prefix: configuring build/windows afresh"
+  fresh=(--fresh)
+fi
+cmake "${fresh[@]}" -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DSTICKPUFF_WINDOWS_PREFIX="$prefix" -DSTICKPUFF_WINE_PREFIX="$wine_prefix" \
   -DSTICKPUFF_HOST_TOOLS="$host_tools/stickpuff-host-tools.cmake" \
   -DSTICKPUFF_NATIVE_BUILD="$native" -DCMAKE_BUILD_TYPE=Release \

@@ -225,10 +225,12 @@ write_checks "$work/build/sdl2/CMakeCache.txt" >"$stage/share/stickpuff-web/sdl2
 say "building SDL2"
 build_and_install sdl2
 
-# --- zlib ----------------------------------------------------------------------
-# zlib's configure script makes the static libz.a alone (its CMake build
-# always adds a shared library), outside the shared source folder. Not
-# emscripten's zlib port: every platform links Debian's zlib.
+# --- zlib --------------------------------------------------------------------------
+# Before FreeType, which inflates with it as Debian's FreeType does (FreeType's
+# own copy of zlib would clash with it in one program). zlib's configure script
+# makes the static libz.a alone (its CMake build always adds a shared library),
+# outside the shared source folder. Not emscripten's zlib port: every platform
+# links Debian's zlib.
 say "configuring zlib $(version_of zlib)"
 mkdir -p "$work/build/zlib"
 step zlib-configure env -C "$work/build/zlib" CFLAGS=-O2 \
@@ -238,14 +240,9 @@ step zlib-build emmake make -C "$work/build/zlib" -j"$jobs" libz.a
 step zlib-install emmake make -C "$work/build/zlib" install DESTDIR="$work/stage"
 
 # --- FreeType -------------------------------------------------------------------
-# FreeType inflates with the zlib above, as Debian's does: without one it
-# compiles in a copy of its own whose functions clash with zlib's in a program
-# that links both, as the game does. Its package names the library where it
-# will be installed (a static library only records it, nothing links it here).
 say "configuring FreeType $(version_of freetype)"
 step freetype-configure emcmake cmake -S "$(src_of freetype)" -B "$work/build/freetype" "${common[@]}" \
-  -DFT_REQUIRE_ZLIB=ON -DZLIB_INCLUDE_DIR="$stage/include" -DZLIB_LIBRARY="$prefix/lib/libz.a" \
-  -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 say "building FreeType"
 build_and_install freetype
 
@@ -256,6 +253,16 @@ step sdl2-ttf-configure emcmake cmake -S "$(src_of libsdl2-ttf)" -B "$work/build
   -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
 say "building SDL2_ttf"
 build_and_install sdl2-ttf
+# CMake's FindFreetype, through which SDL2_ttf's package finds FreeType, does
+# not know that FreeType needs zlib: name it.
+cat >>"$stage/lib/cmake/SDL2_ttf/SDL2_ttfConfig.cmake" <<'CMAKE'
+
+# Added by stickpuff's scripts/web/build-libs.sh: FreeType inflates with zlib.
+if(TARGET Freetype::Freetype)
+  find_dependency(ZLIB)
+  set_property(TARGET Freetype::Freetype APPEND PROPERTY INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
+endif()
+CMAKE
 
 # --- SDL2_image ------------------------------------------------------------------
 # stb_image decodes PNG and SDL_image's bundled miniz encodes it, so no libpng or
@@ -327,6 +334,9 @@ done
 cp "$(src_of freetype)/docs/FTL.TXT" "$stage/share/licenses/freetype/"
 
 # --- check and move into place ---------------------------------------------------------
+# What the builds found in the staged prefix (FreeType's zlib) is named by its
+# staged path; name it by the final one.
+grep -rlIZ -F "$stage" "$stage" | xargs -0 -r sed -i "s|$stage|$prefix|g"
 for lib in libSDL2.a libfreetype.a libSDL2_ttf.a libSDL2_image.a libpugixml.a libz.a libsodium.a; do
   [ -f "$stage/lib/$lib" ] || die "the build finished but $lib was not installed"
 done

@@ -156,8 +156,28 @@ fail() {
 build_lib SDL2 "${src[libsdl2]}" \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF
 
+# zlib first: FreeType inflates with it, as Debian's FreeType does (FreeType's
+# own copy of zlib would clash with it in one program). zlib's CMake build
+# always makes a DLL too, whose import library CMake's FindZLIB would take
+# before the static one; its configure script makes the static libz.a alone,
+# as on Linux. It builds outside the shared source tree.
+start=$SECONDS
+log "zlib: configuring"
+zlib_log=$work/build/zlib.log
+mkdir -p "$work/build/zlib"
+(
+  cd "$work/build/zlib"
+  in_log zlib "$zlib_log" configuring env CHOST=x86_64-w64-mingw32 CC=x86_64-w64-mingw32-gcc-posix \
+    AR=x86_64-w64-mingw32-ar RANLIB=x86_64-w64-mingw32-ranlib CFLAGS="-O2 $hardening" \
+    "${src[zlib]}/configure" --static --prefix="$prefix" --libdir="$prefix/lib"
+  log "zlib: building"
+  in_log zlib "$zlib_log" building make -j "$jobs" libz.a
+  in_log zlib "$zlib_log" installing make install
+)
+log "zlib: done in $((SECONDS - start)) s"
+
 build_lib FreeType "${src[freetype]}" \
-  -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 
 build_lib SDL2_ttf "${src[libsdl2-ttf]}" \
@@ -195,24 +215,6 @@ build_lib pugixml "${src[pugixml]}" -DPUGIXML_BUILD_TESTS=OFF
 # Debian's nlohmann-json3-dev is.
 build_lib nlohmann-json "${src[nlohmann-json3]}" \
   -DJSON_BuildTests=OFF -DJSON_Install=ON -DJSON_MultipleHeaders=ON
-
-# zlib's CMake build always makes a DLL too, whose import library CMake's
-# FindZLIB would take before the static one; its configure script makes the
-# static libz.a alone, as on Linux. It builds outside the shared source tree.
-start=$SECONDS
-log "zlib: configuring"
-zlib_log=$work/build/zlib.log
-mkdir -p "$work/build/zlib"
-(
-  cd "$work/build/zlib"
-  in_log zlib "$zlib_log" configuring env CHOST=x86_64-w64-mingw32 CC=x86_64-w64-mingw32-gcc-posix \
-    AR=x86_64-w64-mingw32-ar RANLIB=x86_64-w64-mingw32-ranlib CFLAGS="-O2 $hardening" \
-    "${src[zlib]}/configure" --static --prefix="$prefix" --libdir="$prefix/lib"
-  log "zlib: building"
-  in_log zlib "$zlib_log" building make -j "$jobs" libz.a
-  in_log zlib "$zlib_log" installing make install
-)
-log "zlib: done in $((SECONDS - start)) s"
 
 # Debian's source carries no configure script; like Debian's own build, make it
 # with autoreconf, in a copy, since other builds share the source folder.
@@ -265,10 +267,15 @@ CMAKE
 done
 # SDL2_ttf's static target leaves SDL2 out of its link interface; name it, so
 # libSDL2.a follows libSDL2_ttf.a on the link line whatever order a user lists.
+# Likewise FreeType's zlib, which CMake's FindFreetype does not know of.
 cat >>"$prefix/lib/cmake/SDL2_ttf/SDL2_ttfConfig.cmake" <<'CMAKE'
 if(TARGET SDL2_ttf::SDL2_ttf-static AND TARGET SDL2::SDL2-static)
   set_property(TARGET SDL2_ttf::SDL2_ttf-static APPEND PROPERTY
                INTERFACE_LINK_LIBRARIES "$<LINK_ONLY:SDL2::SDL2-static>")
+endif()
+if(TARGET Freetype::Freetype)
+  find_dependency(ZLIB)
+  set_property(TARGET Freetype::Freetype APPEND PROPERTY INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
 endif()
 CMAKE
 config=$prefix/lib/cmake/SDL2_image/SDL2_imageConfig.cmake

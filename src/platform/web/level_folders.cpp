@@ -28,7 +28,7 @@ std::string NodeProgramFolder() {
 std::vector<std::filesystem::path> ShippedLevelFolders() {
   const std::string node_folder = NodeProgramFolder();
   if (node_folder.empty()) return {"/levels"};
-  return {std::filesystem::u8path(node_folder) / "levels"};
+  return {std::filesystem::path(std::u8string(node_folder.begin(), node_folder.end())) / "levels"};
 }
 
 }  // namespace stickpuff::platform

@@ -56,7 +56,7 @@ world::TLevel LoadChosenLevel(const std::string& choice) {
 }
 
 world::TLevel LoadOpenedLevel(const std::string& file_name) {
-  const std::filesystem::path name = std::filesystem::u8path(file_name);
+  const std::filesystem::path name(std::u8string(file_name.begin(), file_name.end()));
   if (file_name.empty() || name.filename() != name || name == "." || name == "..") {
     throw world::ELevelError("'" + file_name + "' is not the name of a file");
   }
