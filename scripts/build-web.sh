@@ -2,10 +2,11 @@
 # build-web.sh: builds the game for the web from a fresh checkout and writes
 #   dist/web/         index.html, stickpuff.js, stickpuff.wasm, icon.png: the page,
 #                     nothing fetched from anywhere else (scripts/serve-web.sh serves it),
-#                     and licenses.txt, which the page links to
+#                     and licenses.txt, which the page links to; the shipped
+#                     levels are inside stickpuff.wasm
 #   dist/web-tools/   stickpuff-replay.js and .wasm: the replay tool for node,
 #                     `node dist/web-tools/stickpuff-replay.js --trace < script`,
-#                     and the same licenses.txt
+#                     the same licenses.txt, and levels/ for its --level
 #
 #   scripts/build-web.sh [--werror]
 #
@@ -70,6 +71,7 @@ trap 'rm -rf "$staging"' EXIT
 mkdir "$staging/web" "$staging/web-tools"
 cp "$build"/web/{index.html,stickpuff.js,stickpuff.wasm,icon.png,licenses.txt} "$staging/web/"
 cp "$build"/stickpuff-replay.{js,wasm} "$build/web/licenses.txt" "$staging/web-tools/"
+cp -R "$build/levels" "$staging/web-tools/levels"
 for part in web web-tools; do
   rm -rf "$dist/$part.old"
   [ ! -e "$dist/$part" ] || mv "$dist/$part" "$dist/$part.old"
