@@ -3,8 +3,8 @@
 #   - stickpuff.exe, a windowed program (no console window when double-clicked),
 #     and stickpuff-replay.exe, a console program, each one static file with the
 #     stick figure icon, version information and a manifest;
-#   - the zip a player unpacks, made by CPack: the two programs, the README and
-#     every licence the programs carry;
+#   - the zip a player unpacks, made by CPack: the two programs, the levels
+#     with their tileset, the README and every licence the programs carry;
 #   - the tests only a Windows build has, run under Wine (see below).
 
 enable_language(RC)
@@ -80,6 +80,8 @@ foreach(entry ${STICKPUFF_WINDOWS_LICENSES})
   install(FILES ${file} DESTINATION licenses RENAME ${name})
 endforeach()
 install(TARGETS stickpuff stickpuff-replay RUNTIME DESTINATION .)
+# The levels and their tileset in `levels` beside the programs, where they look.
+install(FILES ${STICKPUFF_SHIPPED_LEVEL_FILES} DESTINATION levels)
 # Named .txt so that a double-click opens it.
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION . RENAME README.txt)
 
