@@ -31,37 +31,14 @@ set_property(TARGET stickpuff APPEND PROPERTY LINK_DEPENDS
   ${STICKPUFF_WEB_SOURCE}/library_functions.txt)
 
 # ---- levels --------------------------------------------------------------------
-# The shipped levels as every build tree lays them out in <build>/levels: each
-# map in levels/ and the game's tileset, which maps drawn with the game's tiles
-# name. The page carries them in its file system at /levels, where
-# src/platform/web/level_folders.cpp looks, embedded in stickpuff.wasm (a few
-# kilobytes, and no extra file to fetch); the tileset's picture stays out, since
-# the game reads only the cells. The node tools find the same folder beside
-# their .js: build/web/levels here, dist/web-tools/levels from build-web.sh.
-if(NOT TARGET stickpuff_levels)
-  # Until the asset generator writes the tileset, the folder is made here.
-  set(STICKPUFF_LEVELS_DIR ${CMAKE_BINARY_DIR}/levels)
-  file(GLOB STICKPUFF_LEVEL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/levels/*.tmx
-       ${CMAKE_SOURCE_DIR}/levels/*.tmj)
-  set(STICKPUFF_SHIPPED_LEVEL_FILES ${STICKPUFF_LEVELS_DIR}/stickpuff-tiles.tsx)
-  foreach(source ${STICKPUFF_LEVEL_SOURCES})
-    get_filename_component(name ${source} NAME)
-    list(APPEND STICKPUFF_SHIPPED_LEVEL_FILES ${STICKPUFF_LEVELS_DIR}/${name})
-    add_custom_command(OUTPUT ${STICKPUFF_LEVELS_DIR}/${name}
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${source} ${STICKPUFF_LEVELS_DIR}/${name}
-      DEPENDS ${source} VERBATIM)
-  endforeach()
-  file(WRITE ${CMAKE_BINARY_DIR}/stickpuff-tiles.tsx.new
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<tileset version=\"1.8\" tiledversion=\"1.8.2\" name=\"stickpuff-tiles\" tilewidth=\"32\" "
-    "tileheight=\"32\" tilecount=\"60\" columns=\"10\">\n"
-    " <image source=\"stickpuff-tiles.png\" width=\"320\" height=\"200\"/>\n"
-    "</tileset>\n")
-  configure_file(${CMAKE_BINARY_DIR}/stickpuff-tiles.tsx.new
-    ${STICKPUFF_LEVELS_DIR}/stickpuff-tiles.tsx COPYONLY)
-  add_custom_target(stickpuff_levels ALL DEPENDS ${STICKPUFF_SHIPPED_LEVEL_FILES})
-endif()
-
+# The shipped levels as every build tree lays them out in <build>/levels
+# (cmake/Levels.cmake): each map in levels/ and the game's tileset, which maps
+# drawn with the game's tiles name. The page carries them in its file system
+# at /levels, where src/platform/web/level_folders.cpp looks, embedded in
+# stickpuff.wasm (a few kilobytes, and no extra file to fetch); the tileset's
+# picture stays out, since the game reads only the cells. The node tools find
+# the same folder beside their .js: build/web/levels here, dist/web-tools/levels
+# from build-web.sh.
 add_dependencies(stickpuff stickpuff_levels)
 foreach(file ${STICKPUFF_SHIPPED_LEVEL_FILES})
   if(NOT file MATCHES "\\.png$")
@@ -142,9 +119,6 @@ configure_file(${CMAKE_BINARY_DIR}/licenses.txt.new ${STICKPUFF_WEB_PAGE_DIR}/li
 # Programs for node: standard input and files are the machine's own, the exit
 # status is the program's, and the module compiles at once, so no fetch() of
 # the .wasm is ever tried (node 18 and later have one that cannot read files).
-if(TARGET stickpuff-replay)
-  add_dependencies(stickpuff-replay stickpuff_levels)
-endif()
 foreach(tool stickpuff-replay stickpuff-compose-time stickpuff-hud-text)
   if(TARGET ${tool})
     target_link_options(${tool} PRIVATE
