@@ -1,6 +1,7 @@
 # Installation in Debian's layout for games, under any prefix:
 #   <prefix>/games/stickpuff                 the game
 #   <prefix>/bin/stickpuff-replay            the replay tool
+#   <prefix>/share/games/stickpuff/levels    the levels and their tileset
 #   <prefix>/share/applications, icons/hicolor, metainfo, man/man1 and man6, doc/stickpuff
 # and the packages made from it by CPack (scripts/package.sh).
 include(GNUInstallDirs)
@@ -43,6 +44,10 @@ foreach(size ${STICKPUFF_ICON_SIZES})
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps
     RENAME ${STICKPUFF_APP_ID}.png)
 endforeach()
+# The levels and the tileset they are drawn with go where the game looks for
+# them from <prefix>/games or <prefix>/bin (src/platform/level_folders.h), so
+# this path is the game's, not GNUInstallDirs'.
+install(FILES ${STICKPUFF_SHIPPED_LEVEL_FILES} DESTINATION share/games/stickpuff/levels)
 install(FILES ${STICKPUFF_PACKAGING_OUT}/stickpuff.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${STICKPUFF_PACKAGING_OUT}/stickpuff-replay.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE

@@ -3,8 +3,8 @@
 #   - stickpuff.exe, a windowed program (no console window when double-clicked),
 #     and stickpuff-replay.exe, a console program, each one static file with the
 #     stick figure icon, version information and a manifest;
-#   - the zip a player unpacks, made by CPack: the two programs, the README and
-#     every licence the programs carry;
+#   - the zip a player unpacks, made by CPack: the two programs, the levels
+#     with their tileset, the README and every licence the programs carry;
 #   - the tests only a Windows build has, run under Wine (see below).
 
 enable_language(RC)
@@ -59,6 +59,14 @@ set(STICKPUFF_WINDOWS_LICENSES
   "${STICKPUFF_LIBRARY_LICENSES}/freetype/LICENSE.TXT|FreeType.txt"
   "${STICKPUFF_LIBRARY_LICENSES}/freetype/FTL.TXT|FreeType-FTL.txt"
   "${STICKPUFF_LIBRARY_LICENSES}/freetype/copyright|FreeType-copyright.txt"
+  "${STICKPUFF_LIBRARY_LICENSES}/pugixml/LICENSE.md|pugixml.txt"
+  "${STICKPUFF_LIBRARY_LICENSES}/pugixml/copyright|pugixml-copyright.txt"
+  "${STICKPUFF_LIBRARY_LICENSES}/nlohmann-json/LICENSE.MIT|nlohmann-json.txt"
+  "${STICKPUFF_LIBRARY_LICENSES}/nlohmann-json/copyright|nlohmann-json-copyright.txt"
+  "${STICKPUFF_LIBRARY_LICENSES}/zlib/LICENSE|zlib.txt"
+  "${STICKPUFF_LIBRARY_LICENSES}/zlib/copyright|zlib-copyright.txt"
+  "${STICKPUFF_LIBRARY_LICENSES}/libsodium/LICENSE|libsodium.txt"
+  "${STICKPUFF_LIBRARY_LICENSES}/libsodium/copyright|libsodium-copyright.txt"
   "${STICKPUFF_MINGW_RUNTIME_COPYRIGHT}|mingw-w64-runtime-copyright.txt"
   "${STICKPUFF_GCC_RUNTIME_COPYRIGHT}|gcc-runtime-copyright.txt")
 foreach(entry ${STICKPUFF_WINDOWS_LICENSES})
@@ -72,6 +80,8 @@ foreach(entry ${STICKPUFF_WINDOWS_LICENSES})
   install(FILES ${file} DESTINATION licenses RENAME ${name})
 endforeach()
 install(TARGETS stickpuff stickpuff-replay RUNTIME DESTINATION .)
+# The levels and their tileset in `levels` beside the programs, where they look.
+install(FILES ${STICKPUFF_SHIPPED_LEVEL_FILES} DESTINATION levels)
 # Named .txt so that a double-click opens it.
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION . RENAME README.txt)
 
@@ -97,7 +107,8 @@ set(STICKPUFF_WINDOWS_TESTS ${CMAKE_SOURCE_DIR}/tests/windows)
 
 # Each .exe is one file: it imports only DLLs that ship with Windows; the game
 # is a windowed program and the replay tool a console one; the game's icon is
-# the stick figure the asset generator drew.
+# the stick figure the asset generator drew; both are hardened (randomised
+# load address, data never executable).
 add_test(NAME WindowsProgramsAreSelfContained
   COMMAND python3 ${STICKPUFF_WINDOWS_TESTS}/pe_check.py
     --objdump ${CMAKE_OBJDUMP} --icon ${STICKPUFF_RC_ICON}

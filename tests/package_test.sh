@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The game as a player gets it: the installed tree passes the desktop,
-# AppStream and manual-page checkers, the .deb passes lintian, installs with
-# apt, starts and shows its window, answers --version, and leaves nothing
-# behind when purged. Needs root (it installs the package on this machine).
+# AppStream and manual-page checkers and holds the levels, the .deb passes
+# lintian with no hardening tag, installs with apt, starts and shows its
+# window, answers --version, lists its levels and plays one by name, and
+# leaves nothing behind when purged. Needs root (it installs the package on
+# this machine).
 #   tests/package_test.sh BUILD_DIR DEB
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,6 +26,15 @@ for f in games/stickpuff bin/stickpuff-replay share/applications/$id.desktop \
   share/doc/stickpuff/README.md share/doc/stickpuff/copyright share/doc/stickpuff/LICENSE.DejaVuSans; do
   [ -e "$p/$f" ] || fail "cmake --install did not lay out $f"
 done
+# The levels: every map of the source's levels folder with the tileset it is
+# drawn with, where the installed game finds and lists them.
+shipped=$(cd "$root/levels" && ls -- *.tmx *.tmj 2>/dev/null | sed 's/\.[^.]*$//' | sort -u)
+levels=$p/share/games/stickpuff/levels
+for f in stickpuff-tiles.tsx stickpuff-tiles.png $(cd "$root/levels" && ls -- *.tmx *.tmj 2>/dev/null); do
+  [ -s "$levels/$f" ] || fail "cmake --install did not lay out share/games/stickpuff/levels/$f"
+done
+listed=$("$p/games/stickpuff" --list-levels) || fail "the installed stickpuff --list-levels failed"
+[ "$listed" = "$shipped" ] || fail "the installed game lists the levels '$(echo $listed)', not '$(echo $shipped)'"
 for size in 32 64 128 256; do
   icon=$p/share/icons/hicolor/${size}x${size}/apps/$id.png
   [ -e "$icon" ] || fail "no ${size}x${size} icon"
@@ -39,7 +50,17 @@ for page in man6/stickpuff.6.gz man1/stickpuff-replay.1.gz; do
 done
 
 echo "-- lintian"
-lintian --fail-on error "$deb" || fail "lintian reports errors"
+# --display-info: the hardening tags (no fortified functions, no BIND_NOW, no
+# PIE, ...) are only informational to lintian, yet the programs read maps and
+# recordings from strangers, so any of them fails here.
+lintian --display-info --fail-on error "$deb" >"$work/lintian" 2>&1 || {
+  cat "$work/lintian"
+  fail "lintian reports errors"
+}
+cat "$work/lintian"
+if grep -E '(^|[[:space:]])hardening-' "$work/lintian" >/dev/null; then
+  fail "lintian finds the programs not hardened: $(grep -oE 'hardening-[a-z-]+ [^ ]+' "$work/lintian" | sort -u | tr '\n' ' ')"
+fi
 
 echo "-- install, run, purge"
 if dpkg-query -W -f='${Status}' stickpuff 2>/dev/null | grep -q "install ok installed"; then
@@ -55,6 +76,12 @@ version=$(/usr/games/stickpuff --version) || fail "stickpuff --version failed"
 expected=$(dpkg-query -W -f='${Version}' stickpuff)
 [ "$version" = "stickpuff $expected" ] || fail "stickpuff --version says '$version', the package is $expected"
 "$root/tests/window_test.sh" /usr/games/stickpuff || fail "the installed game did not show its window"
+listed=$(/usr/games/stickpuff --list-levels) || fail "stickpuff --list-levels failed"
+[ "$listed" = "$shipped" ] || fail "the installed game lists the levels '$(echo $listed)', not '$(echo $shipped)'"
+# A shipped level by name, headless: the installed replay tool crosses it.
+SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy "$root/tests/level_crossing_test.sh" \
+  /usr/bin/stickpuff-replay hills "$root/tests/levels/hills.rec" >/dev/null ||
+  fail "the installed stickpuff-replay did not cross the level hills"
 
 DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 purge -y -qq stickpuff >/dev/null ||
   fail "apt-get purge stickpuff"
@@ -67,4 +94,5 @@ done <"$work/files"
 if dpkg-query -W -f='${Status}' stickpuff 2>/dev/null | grep -q " installed"; then
   fail "still registered after purge"
 fi
-echo "package: validators clean, lintian clean, installed, ran, --version '$version', purged $(wc -l <"$work/files") paths"
+echo "package: validators clean, lintian clean and hardened, installed, ran, --version '$version'," \
+  "levels $(echo $listed), purged $(wc -l <"$work/files") paths"

@@ -31,6 +31,19 @@ if(TARGET stickpuff_replay_lib)
     ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::quarantine_size_mb=16")
 endif()
 
+# Each level that comes with the game is crossed by a run recorded on it.
+if(TARGET stickpuff_replay_lib)
+  file(GLOB STICKPUFF_LEVEL_RUNS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/levels/*.rec)
+  foreach(run ${STICKPUFF_LEVEL_RUNS})
+    get_filename_component(level ${run} NAME_WE)
+    add_test(NAME LevelCrossing.${level}
+      COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/level_crossing_test.sh
+        $<TARGET_FILE:stickpuff-replay> ${level} ${run})
+    set_tests_properties(LevelCrossing.${level} PROPERTIES TIMEOUT 60
+      ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy")
+  endforeach()
+endif()
+
 # The game's command line and its views, recordings and traces, each against
 # the real game (the last two under an Xvfb server of their own) and the
 # replay tool.

@@ -10,11 +10,16 @@ foreach(size ${STICKPUFF_ICON_SIZES})
   list(APPEND STICKPUFF_ICONS ${STICKPUFF_ASSET_DIR}/icon-${size}.png)
 endforeach()
 
+# The same run writes the tiles as a tileset for the Tiled editor, which the
+# levels are drawn with (cmake/Levels.cmake ships it beside them).
+set(STICKPUFF_TILESET_FILES
+  ${STICKPUFF_ASSET_DIR}/stickpuff-tiles.tsx ${STICKPUFF_ASSET_DIR}/stickpuff-tiles.png)
+
 add_custom_command(
-  OUTPUT ${STICKPUFF_FORM1_DESIGN} ${STICKPUFF_ICONS}
+  OUTPUT ${STICKPUFF_FORM1_DESIGN} ${STICKPUFF_ICONS} ${STICKPUFF_TILESET_FILES}
   COMMAND stickpuff_asset_generator ${STICKPUFF_ASSET_DIR}
   DEPENDS stickpuff_asset_generator
-  COMMENT "Drawing the artwork, synthesising the sounds, writing Form1's stored design"
+  COMMENT "Drawing the artwork, synthesising the sounds, writing Form1's stored design and the tileset"
   VERBATIM)
 add_custom_target(stickpuff_assets DEPENDS ${STICKPUFF_FORM1_DESIGN})
 add_dependencies(stickpuff_lib stickpuff_assets)

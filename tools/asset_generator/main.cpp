@@ -3,7 +3,9 @@
 // Runs at build time: draws the game's pictures, synthesises its sounds and
 // writes them, with the key bindings and every stored setting of the main
 // window, as the window's stored design (form1.design), which the game links
-// in. The single pieces are written beside it for looking at and listening to.
+// in. The single pieces are written beside it for looking at and listening to,
+// and the tiles also as a tileset for the Tiled editor (stickpuff-tiles.tsx
+// and .png), which the shipped levels are drawn with.
 
 #include <cstdio>
 #include <exception>
@@ -19,6 +21,7 @@
 #include "icon.h"
 #include "sounds.h"
 #include "stored_formats.h"
+#include "tiled_tileset.h"
 
 namespace stickpuff::tools {
 namespace {
@@ -184,6 +187,12 @@ int Run(const fs::path& out) {
   }
   for (const TWaveEntry& w : waves) WriteFile(out / (w.Name + ".wav"), WaveFile(w.Samples));
   WriteFile(out / "keyboard_assigns.bin", KeyAssigns());
+
+  // The tiles for drawing levels in the Tiled editor.
+  const TRaster& tiles = pictures[2].Picture;
+  WriteFile(out / (std::string(kTilesetName) + ".png"), TilesetPicture(tiles));
+  const std::string tileset = TilesetFile(tiles, pictures[2].PatternWidth);
+  WriteFile(out / (std::string(kTilesetName) + ".tsx"), TBytes(tileset.begin(), tileset.end()));
 
   // The icon in the sizes desktops look for, and the same set as one Windows icon.
   std::vector<std::pair<int, TBytes>> icons;
