@@ -53,6 +53,10 @@ TEST(GameCommandLine, AcceptedCommandLinesAskForWhatTheySay) {
       {"file names with spaces and dashes inside",
        {"--record", "my run-1.txt"},
        With([](TGameOptions& o) { o.Record = "my run-1.txt"; })},
+      {"a level by name", {"--level", "hills"}, With([](TGameOptions& o) { o.Level = "hills"; })},
+      {"a level by file", {"--level=maps/my level.tmj"},
+       With([](TGameOptions& o) { o.Level = "maps/my level.tmj"; })},
+      {"--list-levels", {"--list-levels"}, With([](TGameOptions& o) { o.ListLevels = true; })},
   };
   for (const TGoodCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -65,6 +69,8 @@ TEST(GameCommandLine, AcceptedCommandLinesAskForWhatTheySay) {
     EXPECT_EQ(got.Record, c.expected.Record);
     EXPECT_EQ(got.Play, c.expected.Play);
     EXPECT_EQ(got.Trace, c.expected.Trace);
+    EXPECT_EQ(got.Level, c.expected.Level);
+    EXPECT_EQ(got.ListLevels, c.expected.ListLevels);
   }
 }
 
@@ -93,6 +99,10 @@ TEST(GameCommandLine, BadCommandLinesAreRefusedWithTheirFault) {
       {{"--trace", "--mute"}, "--trace needs a file name, not '--mute'"},
       {{"--record", "a", "--record", "b"}, "--record is given twice"},
       {{"--mute=yes"}, "--mute takes no value"},
+      {{"--level"}, "--level needs a value"},
+      {{"--level", "--mute"}, "--level needs a file name, not '--mute'"},
+      {{"--level", "a", "--level", "b"}, "--level is given twice"},
+      {{"--list-levels=all"}, "--list-levels takes no value"},
       {{"--help", "--bogus"}, "unknown option '--bogus'"},
   };
   for (const auto& c : cases) {
@@ -115,6 +125,10 @@ TEST(GameCommandLine, HelpNamesEveryOptionAndEveryKey) {
                            "--record FILE",
                            "--play FILE",
                            "--trace FILE",
+                           "--level LEVEL",
+                           "--list-levels",
+                           "Backspace",
+                           "'restart' line",
                            "--help",
                            "--version",
                            "H, Left arrow, keypad 4",

@@ -67,6 +67,25 @@ run --record "$work/bad.rec" --play "$work/bad.rec"
 [ "$status" = 2 ] && grep -q "name the same file" <<<"$err" || fail "one file twice: status $status, $err"
 grep -q '4 RQ' "$work/bad.rec" || fail "a refused --record overwrote its file"
 
+# Maps that cannot be played: one line naming the file, exit 2, no window.
+printf '<map orientation="isometric"' >"$work/cut.tmx"
+printf '{"type": "map", "orientation": "orthogonal", "width": 5, "height": 5, "tilewidth": 16, "tileheight": 16, "layers": []}' >"$work/small-tiles.tmj"
+for map in cut.tmx small-tiles.tmj missing.tmx; do
+  run --level "$work/$map"
+  [ "$status" = 2 ] || fail "--level $map: exit status $status, not 2 ($err)"
+  [ "$(wc -l <"$work/err")" = 1 ] && grep -q "^stickpuff: $work/$map: " <<<"$err" ||
+    fail "--level $map: not one line naming the file: $err"
+done
+run --level no-such-level
+[ "$status" = 2 ] && grep -q "no level or file 'no-such-level'" <<<"$err" ||
+  fail "an unknown level name: status $status, $err"
+# A recording made on one level is refused on another, naming both.
+printf '# stickpuff 1.0.0 recording: x\n# level sha256:%s elsewhere\n5 R\n' \
+  "$(printf '0%.0s' $(seq 64))" >"$work/elsewhere.rec"
+run --play "$work/elsewhere.rec"
+[ "$status" = 2 ] && grep -q "recorded on the level 'elsewhere'.*not on the level 'classic'" <<<"$err" ||
+  fail "a recording of another level: status $status, $err"
+
 replay_version=$("$replay" --version)
 [ "$replay_version" = "stickpuff-replay $version" ] || fail "stickpuff-replay --version: $replay_version"
 echo "help, version, bad options and unusable files answered without a display or a sound device"

@@ -156,14 +156,16 @@ struct TLiveStep {
 // The real form on headless back ends, its input through a session, ticked 16 ms apart.
 class TSessionGame {
  public:
-  explicit TSessionGame(const TSessionFiles& files) {
+  explicit TSessionGame(const TSessionFiles& files,
+                        const world::TLevel& level = world::BuiltInLevel()) {
     world::ResetWorld();
     player::ResetPlayerState();
     clouds::RandSeed = 0;
-    session_ = std::make_unique<TGameSession>(files, world::BuiltInLevel(), keyboard, joystick);
+    session_ = std::make_unique<TGameSession>(files, level, keyboard, joystick);
     services_ = std::make_unique<app::TPlatformServices>(app::TPlatformServices{
         clock_, presenter_, font_, session_->Keyboard(), session_->Joystick(), &no_sound_});
     form_ = std::make_unique<app::TForm1>(*services_);
+    form_->Level = level;
     session_->Attach(*form_);
     form_->Show();
   }
@@ -171,6 +173,9 @@ class TSessionGame {
     form_.reset();
     session_.reset();
   }
+
+  // Backspace, between two ticks.
+  void PressBackspace() { form_->FormKeyDown(app::VK_BACK, {}); }
 
   void Run(const std::vector<TLiveStep>& steps) {
     for (const TLiveStep& step : steps) {
@@ -307,6 +312,140 @@ TEST_F(RecordingSession, PlaybackIgnoresLiveInputUntilTheRecordingEndsThenLiveTa
             std::string::npos)
       << recorded;
   EXPECT_EQ(ReplayToolTrace(again), FileText(second_trace));
+}
+
+// The trace lines without their frame numbers, which count on across a restart.
+std::vector<std::string> WithoutFrameNumbers(std::vector<std::string> lines) {
+  for (std::string& line : lines) line.erase(0, line.find(' '));
+  return lines;
+}
+
+TEST_F(RecordingSession, ARestartPlaysAsANewGameAndReplaysExactly) {
+  const fs::path recording = dir_ / "rec.txt";
+  const fs::path trace = dir_ / "trace.txt";
+  {
+    TSessionGame game({recording, std::nullopt, trace});
+    // Walked, scrolled, farted (the random source moved on), then started again.
+    game.Run(kLivePlay);
+    game.PressBackspace();
+    game.Run(kLivePlay);
+    game.Session().Finish();
+  }
+  const fs::path fresh_trace = dir_ / "fresh.txt";
+  {
+    TSessionGame fresh({std::nullopt, std::nullopt, fresh_trace});
+    fresh.Run(kLivePlay);
+    fresh.Session().Finish();
+  }
+  const std::vector<std::string> lines = Lines(FileText(trace));
+  const std::vector<std::string> fresh = Lines(FileText(fresh_trace));
+  ASSERT_EQ(lines.size(), 720u);
+  EXPECT_EQ(lines[360].rfind("frame=361 ", 0), 0u) << "ticks count on";
+  EXPECT_EQ(WithoutFrameNumbers({lines.begin() + 360, lines.end()}), WithoutFrameNumbers(fresh))
+      << "after a restart the game plays as it did from its start";
+  EXPECT_NE(FileText(recording).find("\n70 J\nrestart\n30 -\n"), std::string::npos)
+      << FileText(recording);
+  EXPECT_EQ(ReplayToolTrace(recording), FileText(trace)) << "the tool restarts where the game did";
+
+  // Playing it back restarts at the same tick, and Backspace pressed meanwhile is ignored.
+  const fs::path replayed = dir_ / "replayed.txt";
+  {
+    TSessionGame game({std::nullopt, recording, replayed});
+    game.Run({{100, {}, {}}});
+    game.PressBackspace();
+    game.Run({{620, {}, {}}});
+    game.Session().Finish();
+  }
+  EXPECT_EQ(FileText(replayed), FileText(trace));
+}
+
+TEST_F(RecordingSession, ARecordingIsPlayedOnlyOnTheLevelItWasMadeOn) {
+  world::TLevel other = world::BuiltInLevel();
+  other.Name = "flat";
+  other.Cells[40][10] = 3;
+  const fs::path on_builtin = dir_ / "builtin.txt";
+  const fs::path on_other = dir_ / "other.txt";
+  for (const auto& [path, level] :
+       {std::pair{on_builtin, world::BuiltInLevel()}, {on_other, other}}) {
+    TSessionGame game({path, std::nullopt, std::nullopt}, level);
+    game.Run({{10, {false, true, false, false}, {}}});
+    game.Session().Finish();
+  }
+  const fs::path old_recording = dir_ / "old.txt";  // from before recordings named their level
+  std::ofstream(old_recording, std::ios::binary)
+      << "# stickpuff 1.0.0 recording: '<ticks> <inputs held>' a line\n10 R\n";
+  const fs::path by_hand = dir_ / "hand.txt";
+  std::ofstream(by_hand, std::ios::binary) << "# walk a little\n10 R\n";
+  const struct {
+    fs::path recording;
+    const world::TLevel& level;
+    const char* refusal;  // null: played
+  } cases[] = {
+      {on_builtin, world::BuiltInLevel(), nullptr},
+      {on_other, other, nullptr},
+      {on_builtin, other,
+       "was recorded on the level 'classic' (sha256 29c0337a6d3f...), not on "
+       "the level 'flat'"},
+      {on_other, world::BuiltInLevel(), "was recorded on the level 'flat'"},
+      {old_recording, world::BuiltInLevel(), nullptr},
+      {old_recording, other, "was recorded on the level 'classic'"},
+      {by_hand, other, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.recording.filename().string() + " on " + c.level.Name);
+    engine::TNoKeyboard keys;
+    engine::TNoJoystick stick;
+    try {
+      TGameSession session({std::nullopt, c.recording, std::nullopt}, c.level, keys, stick);
+      EXPECT_EQ(c.refusal, nullptr) << "played";
+    } catch (const ESessionError& error) {
+      ASSERT_NE(c.refusal, nullptr) << error.what();
+      EXPECT_NE(std::string(error.what()).find(c.refusal), std::string::npos) << error.what();
+      EXPECT_NE(std::string(error.what()).find(c.recording.string()), std::string::npos);
+    }
+  }
+}
+
+TEST(ScriptReader, RestartAndLevelLinesAreReadAndCheckedLikeTheRest) {
+  std::istringstream good("# stickpuff 1.0.0 recording: x\n# level sha256:" + std::string(64, 'a') +
+                          " my level\n3 R\nrestart\nrestart # twice\n2 -\n");
+  TScriptHeader header;
+  const std::vector<TScriptEntry> script = ReadScript(good, &header);
+  EXPECT_TRUE(header.IsRecording);
+  ASSERT_TRUE(header.Level.has_value());
+  EXPECT_EQ(header.Level->Digest, std::string(64, 'a'));
+  EXPECT_EQ(header.Level->Name, "my level");
+  EXPECT_EQ(TotalFrames(script), 5u);
+  TScriptCursor cursor(script);
+  std::string steps;
+  while (true) {
+    while (cursor.TakeRestart()) steps += "restart ";
+    const std::optional<TInputs> inputs = cursor.Next();
+    if (!inputs) break;
+    steps += InputsText(*inputs) + " ";
+  }
+  EXPECT_EQ(steps, "R R R restart restart - - ");
+
+  const struct {
+    const char* text;
+    const char* complaint;
+  } bad[] = {
+      {"restart now\n", "line 1: unexpected 'now' after 'restart'"},
+      {"# level sha256:abc name\n", "line 1: the level line is not"},
+      {"# level sha256:"
+       "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA x\n",
+       "line 1: the level line is not"},
+  };
+  for (const auto& c : bad) {
+    std::istringstream in(c.text);
+    TScriptHeader ignored;
+    try {
+      ReadScript(in, &ignored);
+      ADD_FAILURE() << c.text;
+    } catch (const EScriptError& error) {
+      EXPECT_EQ(std::string(error.what()).rfind(c.complaint, 0), 0u) << error.what();
+    }
+  }
 }
 
 TEST_F(RecordingSession, WithoutFilesTheLiveDevicesDriveTheGameUntouched) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The window game and the headless replay are one game. Under Xvfb (with a
 # window manager) the real game is played with keys sent by xdotool for a few
-# seconds with --record and --trace; stickpuff-replay --trace on the recording
-# must print the game's trace line for line. While the game still runs, the
+# seconds with --record and --trace, Backspace starting the level again once;
+# stickpuff-replay --trace on the recording must print the game's trace line
+# for line. While the game still runs, the
 # runs that have ended are already in the recording. The recording is then played
 # back with --play in a 2x window that starts fullscreen and is switched with
 # F11 and Alt+Enter, with keys pressed that must be ignored: the first ticks
@@ -50,6 +51,9 @@ xdotool keyup Right
 hold x 0.8                           # fart: the animation, then a cloud
 sleep 0.3
 hold Left 0.5
+xdotool key BackSpace                # start again: noted in the recording
+sleep 0.3
+hold Right 0.4
 # Every run that has ended is on disk while the game still runs.
 for _ in $(seq 60); do
   [ "$(runs "$work/play.rec")" -ge 4 ] && break
@@ -60,6 +64,9 @@ done
 quit_game
 head -n1 "$work/play.rec" | grep -q '^# stickpuff [0-9.]* recording' ||
   fail "no header line naming the version: $(head -n1 "$work/play.rec")"
+grep -qx 'restart' "$work/play.rec" || fail "Backspace is not in the recording as a restart"
+sed -n 2p "$work/play.rec" | grep -q '^# level sha256:[0-9a-f]\{64\} classic$' ||
+  fail "the second line does not name the level: $(sed -n 2p "$work/play.rec")"
 recorded=$(ticks "$work/play.rec")
 [ "$(wc -l <"$work/game.trace")" = "$recorded" ] ||
   fail "the trace has $(wc -l <"$work/game.trace") lines, the recording $recorded ticks"

@@ -11,8 +11,14 @@
 namespace stickpuff::world {
 
 std::string ReadSmallFile(const std::filesystem::path& path) {
+  // Only plain files: a map from a stranger could name a device that never
+  // ends (/dev/zero) or waits for the terminal (/dev/tty).
   std::error_code error;
-  if (std::filesystem::is_directory(path, error)) throw EMapError("it is a folder, not a file");
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (std::filesystem::is_directory(status)) throw EMapError("it is a folder, not a file");
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    throw EMapError("it is not a plain file");
+  }
   errno = 0;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
