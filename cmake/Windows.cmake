@@ -59,6 +59,14 @@ set(STICKPUFF_WINDOWS_LICENSES
   "${STICKPUFF_LIBRARY_LICENSES}/freetype/LICENSE.TXT|FreeType.txt"
   "${STICKPUFF_LIBRARY_LICENSES}/freetype/FTL.TXT|FreeType-FTL.txt"
   "${STICKPUFF_LIBRARY_LICENSES}/freetype/copyright|FreeType-copyright.txt"
+  "${STICKPUFF_LIBRARY_LICENSES}/pugixml/LICENSE.md|pugixml.txt"
+  "${STICKPUFF_LIBRARY_LICENSES}/pugixml/copyright|pugixml-copyright.txt"
+  "${STICKPUFF_LIBRARY_LICENSES}/nlohmann-json/LICENSE.MIT|nlohmann-json.txt"
+  "${STICKPUFF_LIBRARY_LICENSES}/nlohmann-json/copyright|nlohmann-json-copyright.txt"
+  "${STICKPUFF_LIBRARY_LICENSES}/zlib/LICENSE|zlib.txt"
+  "${STICKPUFF_LIBRARY_LICENSES}/zlib/copyright|zlib-copyright.txt"
+  "${STICKPUFF_LIBRARY_LICENSES}/libsodium/LICENSE|libsodium.txt"
+  "${STICKPUFF_LIBRARY_LICENSES}/libsodium/copyright|libsodium-copyright.txt"
   "${STICKPUFF_MINGW_RUNTIME_COPYRIGHT}|mingw-w64-runtime-copyright.txt"
   "${STICKPUFF_GCC_RUNTIME_COPYRIGHT}|gcc-runtime-copyright.txt")
 foreach(entry ${STICKPUFF_WINDOWS_LICENSES})
@@ -99,7 +107,8 @@ set(STICKPUFF_WINDOWS_TESTS ${CMAKE_SOURCE_DIR}/tests/windows)
 
 # Each .exe is one file: it imports only DLLs that ship with Windows; the game
 # is a windowed program and the replay tool a console one; the game's icon is
-# the stick figure the asset generator drew.
+# the stick figure the asset generator drew; both are hardened (randomised
+# load address, data never executable).
 add_test(NAME WindowsProgramsAreSelfContained
   COMMAND python3 ${STICKPUFF_WINDOWS_TESTS}/pe_check.py
     --objdump ${CMAKE_OBJDUMP} --icon ${STICKPUFF_RC_ICON}

@@ -4,8 +4,9 @@
 #         -DSTICKPUFF_WINDOWS_PREFIX=$(scripts/windows/build-libs.sh)
 #
 # STICKPUFF_WINDOWS_PREFIX (cache variable or environment variable) names the
-# prefix holding the static SDL2, FreeType, SDL2_ttf, SDL2_image and GoogleTest
-# builds; any CMAKE_PREFIX_PATH entries are searched as well.
+# prefix holding the static SDL2, FreeType, SDL2_ttf, SDL2_image, pugixml,
+# nlohmann-json, zlib, libsodium and GoogleTest builds; any CMAKE_PREFIX_PATH
+# entries are searched as well.
 # STICKPUFF_WINE_PREFIX (cache or environment variable) names the Wine prefix
 # in which test programs run; scripts/windows/wine-prefix.sh creates it.
 
@@ -67,9 +68,20 @@ if(STICKPUFF_WINDOWS_PREFIX)
 endif()
 set(ENV{PKG_CONFIG_PATH} "")
 
+# Maps and recordings come from strangers, so everything built for Windows,
+# the libraries in the prefix included, takes the hardening mingw-w64 has: a
+# stack protector (the compiler then links GCC's libssp, statically here) and
+# checked string and memory functions. scripts/windows/build-libs.sh gives the
+# same flags to the libraries it builds without CMake.
+set(CMAKE_C_FLAGS_INIT "-fstack-protector-strong -D_FORTIFY_SOURCE=2")
+set(CMAKE_CXX_FLAGS_INIT "-fstack-protector-strong -D_FORTIFY_SOURCE=2")
+
 # One self-contained .exe: the C and C++ runtimes and winpthreads linked in, so
-# it imports only DLLs that ship with Windows.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# it imports only DLLs that ship with Windows. Windows loads it at a random
+# address (64-bit wide) with data never executable; tests/windows/pe_check.py
+# checks that the programs say so.
+set(CMAKE_EXE_LINKER_FLAGS_INIT
+    "-static -static-libgcc -static-libstdc++ -Wl,--dynamicbase,--nxcompat,--high-entropy-va")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
 

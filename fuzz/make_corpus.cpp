@@ -1,7 +1,8 @@
 // Writes the fuzzers' seed corpus: small valid pictures, waves and designs made
 // with the asset generator's writers, and near misses of each (cut short,
-// lengths pointing past the end, odd chunk lengths, deep nesting).
-// Usage: make_corpus CORPUS_DIR  (writes CORPUS_DIR/{dib,wave,design}/*)
+// lengths pointing past the end, odd chunk lengths, deep nesting); and maps
+// and recordings (level_seeds.h).
+// Usage: make_corpus CORPUS_DIR  (writes CORPUS_DIR/{dib,wave,design,tmx,tmj,recording}/*)
 
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "design_writer.h"
+#include "level_seeds.h"
 #include "raster.h"
 #include "stored_formats.h"
 
@@ -116,5 +118,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 21; ++i) w.End();
     Write(design, "too-deep", w.Bytes());
   }
+  stickpuff::fuzz::WriteMapSeeds(out);
+  stickpuff::fuzz::WriteRecordingSeeds(out);
   return 0;
 }

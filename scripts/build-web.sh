@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # build-web.sh: builds the game for the web from a fresh checkout and writes
 #   dist/web/         index.html, stickpuff.js, stickpuff.wasm, icon.png: the page,
-#                     nothing fetched from anywhere else (scripts/serve-web.sh serves it)
+#                     nothing fetched from anywhere else (scripts/serve-web.sh serves it),
+#                     and licenses.txt, which the page links to; the shipped
+#                     levels are inside stickpuff.wasm
 #   dist/web-tools/   stickpuff-replay.js and .wasm: the replay tool for node,
-#                     `node dist/web-tools/stickpuff-replay.js --trace < script`
+#                     `node dist/web-tools/stickpuff-replay.js --trace < script`,
+#                     the same licenses.txt, and levels/ for its --level
 #
 #   scripts/build-web.sh [--werror]
 #
-# It installs the Debian packages it needs, builds SDL2, FreeType, SDL2_ttf and
-# SDL2_image for WebAssembly once into a cache keyed by their versions
+# It installs the Debian packages it needs, builds SDL2, FreeType, SDL2_ttf,
+# SDL2_image, pugixml, nlohmann-json, zlib and libsodium for WebAssembly once
+# into a cache keyed by their versions
 # (scripts/web/build-libs.sh; ~/.cache/stickpuff or $STICKPUFF_CACHE), builds
 # the build-time generators for this machine (build/web-host-tools), then the
 # game with Debian's emscripten (build/web). --werror turns warnings into
@@ -41,12 +45,19 @@ cmake --build "$host_tools" -j"$jobs" >/dev/null
 
 say "the game and the replay tool, for WebAssembly"
 build=$root/build/web
+# What the last configure found in another prefix (a library's path) would
+# outlive it in CMake's cache: a new prefix configures afresh.
+fresh=()
+if [ -f "$build/CMakeCache.txt" ] && ! grep -qxF "STICKPUFF_WEB_PREFIX:PATH=$prefix" "$build/CMakeCache.txt"; then
+  say "a new library prefix: configuring build/web afresh"
+  fresh=(--fresh)
+fi
 # The packages are named one by one: emscripten's sysroot holds an SDL2
 # package of its own, which means its SDL port that downloads from the internet.
-emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+emcmake cmake "${fresh[@]}" -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
   -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DSDL2_ttf_DIR="$prefix/lib/cmake/SDL2_ttf" \
-  -DSDL2_image_DIR="$prefix/lib/cmake/SDL2_image" \
+  -DSDL2_image_DIR="$prefix/lib/cmake/SDL2_image" -DSTICKPUFF_WEB_PREFIX="$prefix" \
   -DSTICKPUFF_HOST_TOOLS="$host_tools/stickpuff-host-tools.cmake" \
   -DSTICKPUFF_TESTS=OFF -DSTICKPUFF_BENCH=OFF "${werror[@]}" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$STICKPUFF_WEB_EMULATOR" >/dev/null
@@ -58,8 +69,9 @@ mkdir -p "$dist"
 staging=$(mktemp -d "$dist/.build-web.XXXXXX")
 trap 'rm -rf "$staging"' EXIT
 mkdir "$staging/web" "$staging/web-tools"
-cp "$build"/web/{index.html,stickpuff.js,stickpuff.wasm,icon.png} "$staging/web/"
-cp "$build"/stickpuff-replay.{js,wasm} "$staging/web-tools/"
+cp "$build"/web/{index.html,stickpuff.js,stickpuff.wasm,icon.png,licenses.txt} "$staging/web/"
+cp "$build"/stickpuff-replay.{js,wasm} "$build/web/licenses.txt" "$staging/web-tools/"
+cp -R "$build/levels" "$staging/web-tools/levels"
 for part in web web-tools; do
   rm -rf "$dist/$part.old"
   [ ! -e "$dist/$part" ] || mv "$dist/$part" "$dist/$part.old"

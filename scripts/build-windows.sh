@@ -5,9 +5,10 @@
 #   scripts/build-windows.sh [--native DIR] [--no-tests] [-- CMAKE_OPTION...]
 #
 # 1. installs the Debian packages it needs (mingw-w64, Wine, Xvfb, ...);
-# 2. builds SDL2, FreeType, SDL2_ttf, SDL2_image, GoogleTest and Google
-#    Benchmark static for Windows from Debian's sources, into a cache outside
-#    the checkout that later runs reuse (scripts/windows/build-libs.sh);
+# 2. builds SDL2, FreeType, SDL2_ttf, SDL2_image, pugixml, nlohmann-json,
+#    zlib, libsodium, GoogleTest and Google Benchmark static and hardened for
+#    Windows from Debian's sources, into a cache outside the checkout that
+#    later runs reuse (scripts/windows/build-libs.sh);
 # 3. creates the Wine prefix the programs run in, once (scripts/windows/wine-prefix.sh);
 # 4. builds the build-time tools for this machine (build/host-tools), so the
 #    Windows build embeds the very bytes the Linux build does;
@@ -73,7 +74,15 @@ cmake --build "$native" --target stickpuff-replay stickpuff-soak-script -j"$jobs
 
 step "cross build"
 build=$root/build/windows
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+# What the last configure found in another prefix (a library's path) would
+# outlive it in CMake's cache: a new prefix configures afresh.
+fresh=()
+if [ -f "$build/CMakeCache.txt" ] &&
+  ! grep -qxF "STICKPUFF_WINDOWS_PREFIX:PATH=$prefix" "$build/CMakeCache.txt"; then
+  echo "a new library prefix: configuring build/windows afresh"
+  fresh=(--fresh)
+fi
+cmake "${fresh[@]}" -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DSTICKPUFF_WINDOWS_PREFIX="$prefix" -DSTICKPUFF_WINE_PREFIX="$wine_prefix" \
   -DSTICKPUFF_HOST_TOOLS="$host_tools/stickpuff-host-tools.cmake" \
   -DSTICKPUFF_NATIVE_BUILD="$native" -DCMAKE_BUILD_TYPE=Release \
@@ -109,7 +118,8 @@ python3 "$root/tests/windows/pe_check.py" --objdump x86_64-w64-mingw32-objdump \
   --gui "$top/stickpuff.exe" --console "$top/stickpuff-replay.exe" >/dev/null ||
   die "checking the programs in the zip"
 for file in README.txt licenses/stickpuff.txt licenses/DejaVuSans.txt licenses/SDL2.txt \
-  licenses/SDL2_ttf.txt licenses/SDL2_image.txt licenses/FreeType.txt \
+  licenses/SDL2_ttf.txt licenses/SDL2_image.txt licenses/FreeType.txt licenses/pugixml.txt \
+  licenses/nlohmann-json.txt licenses/zlib.txt licenses/libsodium.txt \
   licenses/mingw-w64-runtime-copyright.txt licenses/gcc-runtime-copyright.txt; do
   [ -s "$top/$file" ] || die "checking the zip ($file is missing)"
 done

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Fuzzes the readers of stored data (pictures, waves, form design) with
-# libFuzzer under ASan + UBSan: builds the targets with clang into build/fuzz
-# and runs each for a bounded time.
+# Fuzzes the readers of stored data (pictures, waves, form design, level maps
+# in XML and JSON, recordings) with libFuzzer under ASan + UBSan: builds the
+# targets with clang into build/fuzz and runs each for a bounded time.
 #   scripts/fuzz.sh [seconds-per-target]    (default 60)
 # Seeds come from fuzz/corpus/<reader>/ (checked in, never written to); what
 # the fuzzer learns goes to build/fuzz/corpus/<reader>/, and any crashing input
@@ -12,10 +12,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/fuzz
 
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target fuzz_dib fuzz_wave fuzz_design >/dev/null
+cmake --build "$build" -j"$(nproc)" --target fuzz_dib fuzz_wave fuzz_design \
+  fuzz_tmx fuzz_tmj fuzz_recording >/dev/null
 
 status=0
-for reader in dib wave design; do
+for reader in dib wave design tmx tmj recording; do
   mkdir -p "$build/corpus/$reader" "$build/findings"
   log=$build/$reader.log
   if "$build/fuzz_$reader" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \

@@ -6,7 +6,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libpugixml-dev nlohmann-json3-dev zlib1g-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb x11-utils x11-apps xdotool python3 openbox
+  xvfb x11-utils x11-apps xdotool python3 openbox tiled
   dpkg-dev desktop-file-utils appstream lintian groff-base
 )
 exec "$(dirname "$0")/lib/apt-install.sh" "${packages[@]}"

@@ -8,7 +8,12 @@
 #    README's example: the --trace output byte for byte, the frames written as
 #    PNG byte for byte, and the answers to help and to bad input (output, error
 #    text and exit status); and every heads-up text rasterized with the page's
-#    cut-down font against the whole font natively (stickpuff-hud-text).
+#    cut-down font against the whole font natively (stickpuff-hud-text); and
+#    the licences of every library beside the page and the tools.
+#    Levels, node against native: the same shipped levels listed; --trace and
+#    PNG frames byte for byte on each shipped level by name, on classic.tmx
+#    and on the maps of scripts/web/level_fixtures.py by path (every form Tiled
+#    saves); and each broken map refused with status 2 and the same one line.
 # 2. In a browser: scripts/web/browser_test.py plays the page in headless
 #    Chromium from a local server; its screenshot goes to build/web-test/page.png.
 #
@@ -125,14 +130,97 @@ else
   fail "heads-up texts rasterize differently with the web's font:"
   diff "$work/hud.native" "$work/hud.web" | head -4 || true
 fi
+
+# --- levels: node against native -----------------------------------------------------
+# The maps are read by pugixml, nlohmann-json, zlib and libsodium compiled to
+# WebAssembly on one side and Debian's on the other. A seeded soak with a
+# restart half-way plays each level; the broken maps are named from their
+# folder, so each message names the file alike.
+levels=$work/levels
+mkdir -p "$levels/frames" "$levels/errors"
+/usr/bin/python3 "$root/scripts/web/level_fixtures.py" "$root/levels/classic.tmx" \
+  "$root/dist/web-tools/levels/stickpuff-tiles.tsx" "$levels/maps" >"$levels/fixtures.txt"
+"${native_replay[@]}" --list-levels >"$levels/shipped.txt"
+"${web_replay[@]}" --list-levels >"$work/web-levels.txt"
+if cmp -s "$levels/shipped.txt" "$work/web-levels.txt" && grep -qx classic "$levels/shipped.txt"; then
+  echo "ok    the same shipped levels, node and native: $(paste -sd' ' "$levels/shipped.txt")"
+else
+  fail "the shipped levels differ: native '$(paste -sd' ' "$levels/shipped.txt")', node '$(paste -sd' ' "$work/web-levels.txt")'"
+fi
+"$native/stickpuff-soak-script" 4000 7 | awk 'NR == 40 { print "restart" } { print }' >"$work/levels.script"
+mapfile -t playable < <(sed -n 's/^play //p' "$levels/fixtures.txt")
+mapfile -t refused < <(sed -n 's/^refuse //p' "$levels/fixtures.txt")
+mapfile -t shipped < "$levels/shipped.txt"
+for level in "${shipped[@]}" "$root/dist/web-tools/levels/classic.tmx" "${playable[@]/#/$levels/maps/}"; do
+  key=${level##*/}
+  for side in native web; do
+    if [ "$side" = native ]; then replay=("${native_replay[@]}"); else replay=("${web_replay[@]}"); fi
+    mkdir -p "$work/level-$side"
+    if ! "${replay[@]}" --level "$level" --trace --png "$work/level-$side/png" --every 400 \
+      <"$work/levels.script" >"$work/level-$side/trace" 2>"$work/level-$side/stderr"; then
+      fail "level $key: the $side replay failed: $(head -3 "$work/level-$side/stderr")"
+    fi
+  done
+  if ! cmp -s "$work/level-native/trace" "$work/level-web/trace"; then
+    fail "level $key: the traces differ:"
+    diff "$work/level-native/trace" "$work/level-web/trace" | head -6 || true
+  elif ! diff -r "$work/level-native/png" "$work/level-web/png" >/dev/null; then
+    fail "level $key: frames differ"
+  elif [ "$(grep -c . "$work/level-native/trace")" -ne 4000 ]; then
+    fail "level $key: $(grep -c . "$work/level-native/trace") trace lines, not 4000"
+  else
+    echo "ok    level $key: 4000 trace lines and $(find "$work/level-native/png" -name '*.png' | wc -l) frames byte-identical, node and native"
+  fi
+  rm -rf "$work/level-native" "$work/level-web"
+  # The browser test's reference: the native first frame and trace line.
+  printf '1 -\n' | "${native_replay[@]}" --level "$level" --trace --png "$work/first-$key" --at 1 \
+    >"$levels/frames/$key.trace"
+  mv "$work/first-$key/frame-000001.png" "$levels/frames/$key.png"
+done
+for name in "${refused[@]}" missing.tmx nosuch; do
+  for side in native web; do
+    if [ "$side" = native ]; then replay=("${native_replay[@]}"); else replay=("${web_replay[@]}"); fi
+    (
+      cd "$levels/maps" && set +e
+      printf '1 -\n' | "${replay[@]}" --level "$name" --trace >"$work/$side.out" 2>"$work/$side.err"
+      echo $? >"$work/$side.status"
+    )
+  done
+  if cmp -s "$work/native.out" "$work/web.out" && cmp -s "$work/native.err" "$work/web.err" &&
+    cmp -s "$work/native.status" "$work/web.status" && [ "$(cat "$work/web.status")" = 2 ] &&
+    [ "$(wc -l <"$work/web.err")" = 1 ] && [ ! -s "$work/web.out" ]; then
+    echo "ok    --level $name refused alike, status 2: $(cat "$work/web.err")"
+  else
+    fail "--level $name: native status $(cat "$work/native.status"), node $(cat "$work/web.status")"
+    diff "$work/native.err" "$work/web.err" | head -4 || true
+  fi
+  sed 's/^stickpuff-replay: //' "$work/native.err" >"$levels/errors/$name.txt"
+done
 say "node identity test done"
+
+# The licences of everything linked in travel with the page and the tools, and
+# the page links to them.
+for dir in web web-tools; do
+  notices=$root/dist/$dir/licenses.txt
+  missing=()
+  for part in stickpuff "DejaVu Sans" SDL2 SDL2_ttf SDL2_image FreeType pugixml nlohmann-json zlib \
+    libsodium emscripten; do
+    grep -q "^======== $part[ :,]" "$notices" 2>/dev/null || missing+=("$part")
+  done
+  if ((${#missing[@]})); then
+    fail "dist/$dir/licenses.txt lacks: ${missing[*]}"
+  else
+    echo "ok    dist/$dir/licenses.txt: $(grep -c '^======== ' "$notices") licences"
+  fi
+done
+grep -q 'href="licenses.txt"' "$root/dist/web/index.html" || fail "the page does not link to licenses.txt"
 
 # --- 2. the page in headless Chromium -------------------------------------------------
 printf '1 -\n' | "${native_replay[@]}" --png "$work/first" --at 1
 mkdir -p "$root/build/web-test"
 if ! /usr/bin/python3 "$root/scripts/web/browser_test.py" "$root/dist/web" \
   "$work/first/frame-000001.png" "$root/build/web/generated_assets/sky.bmp" \
-  "$root/build/web-test/page.png"; then
+  "$root/build/web-test/page.png" "$levels"; then
   fail "the browser test"
 fi
 say "browser test done"

@@ -15,7 +15,8 @@ run_suite() {
 }
 
 echo "== build and test (release) =="
-run_suite "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTICKPUFF_WERROR=ON
+# Hardened as the packages are, since they are made from this build.
+run_suite "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTICKPUFF_WERROR=ON -DSTICKPUFF_HARDENING=ON
 
 # Built with clang, so every change is also proven to compile with a second compiler.
 echo "== build and test with clang (ASan + UBSan) =="

@@ -54,8 +54,9 @@ TEST(GameCommandLine, AcceptedCommandLinesAskForWhatTheySay) {
        {"--record", "my run-1.txt"},
        With([](TGameOptions& o) { o.Record = "my run-1.txt"; })},
       {"a level by name", {"--level", "hills"}, With([](TGameOptions& o) { o.Level = "hills"; })},
-      {"a level by file", {"--level=maps/my level.tmj"},
-       With([](TGameOptions& o) { o.Level = "maps/my level.tmj"; })},
+      {"a level by file", {"--level=maps/my level.tmj"}, With([](TGameOptions& o) {
+         o.Level = "maps/my level.tmj";
+       })},
       {"--list-levels", {"--list-levels"}, With([](TGameOptions& o) { o.ListLevels = true; })},
   };
   for (const TGoodCase& c : cases) {

@@ -293,9 +293,15 @@ TEST(LevelFile, AnExternalTilesetIsReadBesideTheMap) {
   const TLevel level = ReadLevelFile(dir / "maps" / "good.tmx");
   ExpectSmallLevel(level, "an external .tsx");
   EXPECT_EQ(level.Name, "good") << "named after the file";
-  for (const auto& [file, words] : {std::pair{"small.tmx", "16 × 16"},
-                                    {"missing.tmx", "nowhere.tsx"},
-                                    {"device.tmx", "not a plain file"}}) {
+  std::vector<std::pair<const char*, const char*>> faults = {{"small.tmx", "16 × 16"},
+                                                             {"missing.tmx", "nowhere.tsx"}};
+  // A device that never ends, where the system has one at the path the map
+  // names (Windows has no /dev/zero).
+  std::error_code no_device;
+  if (fs::is_character_file(dir / "maps" / "/dev/zero", no_device)) {
+    faults.push_back({"device.tmx", "not a plain file"});
+  }
+  for (const auto& [file, words] : faults) {
     try {
       ReadLevelFile(dir / "maps" / file);
       ADD_FAILURE() << file << " was read";

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The game as a player gets it: the installed tree passes the desktop,
 # AppStream and manual-page checkers and holds the levels, the .deb passes
-# lintian, installs with apt, starts and shows its window, answers --version,
-# lists its levels and plays one by name, and leaves nothing behind when
-# purged. Needs root (it installs the package on this machine).
+# lintian with no hardening tag, installs with apt, starts and shows its
+# window, answers --version, lists its levels and plays one by name, and
+# leaves nothing behind when purged. Needs root (it installs the package on
+# this machine).
 #   tests/package_test.sh BUILD_DIR DEB
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -52,7 +53,17 @@ for page in man6/stickpuff.6.gz man1/stickpuff-replay.1.gz; do
 done
 
 echo "-- lintian"
-lintian --fail-on error "$deb" || fail "lintian reports errors"
+# --display-info: the hardening tags (no fortified functions, no BIND_NOW, no
+# PIE, ...) are only informational to lintian, yet the programs read maps and
+# recordings from strangers, so any of them fails here.
+lintian --display-info --fail-on error "$deb" >"$work/lintian" 2>&1 || {
+  cat "$work/lintian"
+  fail "lintian reports errors"
+}
+cat "$work/lintian"
+if grep -E '(^|[[:space:]])hardening-' "$work/lintian" >/dev/null; then
+  fail "lintian finds the programs not hardened: $(grep -oE 'hardening-[a-z-]+ [^ ]+' "$work/lintian" | sort -u | tr '\n' ' ')"
+fi
 
 echo "-- install, run, purge"
 if dpkg-query -W -f='${Status}' stickpuff 2>/dev/null | grep -q "install ok installed"; then
@@ -86,5 +97,5 @@ done <"$work/files"
 if dpkg-query -W -f='${Status}' stickpuff 2>/dev/null | grep -q " installed"; then
   fail "still registered after purge"
 fi
-echo "package: validators clean, lintian clean, installed, ran, --version '$version'," \
+echo "package: validators clean, lintian clean and hardened, installed, ran, --version '$version'," \
   "levels $(echo $listed), purged $(wc -l <"$work/files") paths"

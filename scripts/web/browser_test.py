@@ -1,11 +1,16 @@
 #!/usr/bin/python3
 """The web page played in headless Chromium, served from a local server.
 
-    scripts/web/browser_test.py DIST_WEB FRAME1_PNG SKY_BMP SCREENSHOT_PNG
+    scripts/web/browser_test.py DIST_WEB FRAME1_PNG SKY_BMP SCREENSHOT_PNG LEVEL_DIR
 
 DIST_WEB is the page's folder (dist/web); FRAME1_PNG is the first frame the
 native stickpuff-replay composes (the view before anything moves); SKY_BMP is
-the sky picture the asset generator drew. The test reads the canvas's pixels
+the sky picture the asset generator drew. LEVEL_DIR (made by
+scripts/test-web.sh) holds shipped.txt, the shipped levels' names; maps/,
+the maps of scripts/web/level_fixtures.py; frames/KEY.png and KEY.trace, the
+native first frame and trace line of each shipped level (KEY its name) and
+each map that plays (KEY its file name); and errors/KEY.txt, the native
+tool's one line for each refused map and for the level "nosuch". The test reads the canvas's pixels
 and the game's state after its latest tick (the replay tool's trace line, which
 the page exports for this), both in one evaluation so that they belong to the
 same frame, and checks in order:
@@ -26,13 +31,22 @@ same frame, and checks in order:
   7. Escape ends the game: ticks stop, the sound closes, the page says so;
      "Play again" starts a new game;
   8. a game pad (the browser's gamepad interface, faked as headless Chromium
-     has none) walks and jumps the player.
+     has none) walks and jumps the player;
+  9. levels: the menu lists the shipped levels; each chosen from it plays (the
+     canvas is that level's native first frame, the player where the level
+     starts it) and the address names it; a map opened with the file picker
+     (one naming the game's tileset as an external file) and one dropped on
+     the page play; a broken map dropped shows the native tool's message and
+     the game goes on with its level; a reload replays the opened map;
+     ?level=NAME opens a shipped level, and an unknown one says so and plays
+     the built-in level.
 
 It saves a screenshot of the page with the game running (for the README).
 Exits 0 when every check passed, 1 otherwise.
 """
 
 import base64
+import json
 import os
 import struct
 import sys
@@ -288,7 +302,7 @@ def start(page, base):
     page.wait_for("Module.calledRun === true && Module.firstFrameTime > 0", timeout=30)
 
 
-def run(dist, frame1_png, sky_bmp, screenshot):
+def run(dist, frame1_png, sky_bmp, screenshot, level_dir):
     width, height, frame1 = read_png_rgb(frame1_png)
     assert (width, height) == (WIDTH, HEIGHT), "the native frame is %dx%d" % (width, height)
     sky = read_bmp_rgb(sky_bmp, WIDTH, HEIGHT)
@@ -445,9 +459,157 @@ def run(dist, frame1_png, sky_bmp, screenshot):
         set_pad(page)
         check(jumped["Y"] < landed["Y"], "the pad's first button jumps (Y=%g)" % jumped["Y"])
 
+        # 9. Levels.
+        check_levels(page, base, level_dir)
+
         errors = [line for line in page.console if line.startswith(("exception", "error"))]
         check(not errors, "no errors on the console" + ("".join("\n      " + e for e in errors)))
     return 0 if not failures else 1
+
+
+# --- levels ------------------------------------------------------------------------
+
+LEVEL_STATE = """[Module.ccall('stickpuff_level_name', 'string', [], []), Module._stickpuff_ticks(),
+  location.search, document.getElementById('level').value,
+  document.getElementById('level').selectedOptions.length ?
+    document.getElementById('level').selectedOptions[0].text : '',
+  document.getElementById('status').textContent,
+  document.getElementById('status').classList.contains('error')]"""
+
+
+def level_state(page):
+    keys = ("level", "ticks", "search", "menu", "menu_text", "status", "error")
+    return dict(zip(keys, page.evaluate(LEVEL_STATE)))
+
+
+def wait_level(page, name, timeout=10):
+    """Waits for the game to play the level called name; returns the tick it started at (at most)."""
+    deadline = time.monotonic() + timeout
+    while True:
+        s = level_state(page)
+        if s["level"] == name:
+            return s["ticks"]
+        if time.monotonic() > deadline:
+            raise cdp.CdpError("timed out waiting for level %r; last: %s" % (name, s))
+        time.sleep(0.02)
+
+
+def check_plays(page, level_dir, key, since, what):
+    """The game plays level `key` since tick `since`: the player where that level
+    starts it, and the canvas its native first frame away from the text and
+    the column the player falls down."""
+    _, _, native_frame = read_png_rgb(os.path.join(level_dir, "frames", key + ".png"))
+    with open(os.path.join(level_dir, "frames", key + ".trace")) as f:
+        native = parse_trace(f.readline())
+    wait_state(page, lambda s: s["frame"] > since + 50, 10, "50 ticks of " + key)
+    s, canvas = snapshot(page)
+    column = (round(native["X"]) - 4, 0, round(native["X"]) + PLAYER_W + 4, HEIGHT)
+    compared, differing = mismatches(canvas, native_frame, skip=(HUD, column))
+    return check(s["X"] == native["X"] and s["col"] == 0 and s["clouds"] == 0 and differing == 0
+                 and compared > 250000,
+                 "%s plays: the player at X=%g (the level's start: X=%g), %d of %d pixels differ from "
+                 "its native first frame" % (what, s["X"], native["X"], differing, compared))
+
+
+def read_text(*parts):
+    with open(os.path.join(*parts), encoding="utf-8") as f:
+        return f.read()
+
+
+def drop_file(page, path):
+    """Drops the file at path on the game, as a file dragged from the desktop
+    would be; returns whether the page took the drop (else the browser would
+    open the file itself)."""
+    return page.evaluate("""(() => {
+      const data = new DataTransfer();
+      data.items.add(new File([%s], %s));
+      const stage = document.getElementById('stage');
+      stage.dispatchEvent(new DragEvent('dragover', {dataTransfer: data, bubbles: true, cancelable: true}));
+      const drop = new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true});
+      stage.dispatchEvent(drop);
+      return drop.defaultPrevented;
+    })()""" % (json.dumps(read_text(path)), json.dumps(os.path.basename(path))))
+
+
+def pick_file(page, path):
+    """Chooses path in the page's "Open level…" file picker."""
+    root = page.send("DOM.getDocument")["root"]["nodeId"]
+    node = page.send("DOM.querySelector", nodeId=root, selector="#file")["nodeId"]
+    page.send("DOM.setFileInputFiles", nodeId=node, files=[os.path.abspath(path)])
+
+
+def check_levels(page, base, level_dir):
+    shipped = read_text(level_dir, "shipped.txt").split()
+    maps = os.path.join(level_dir, "maps")
+
+    # The menu at start: the shipped levels, the built-in one chosen, no level in the address.
+    page.navigate(base + "/index.html")
+    page.wait_for("Module.calledRun === true && Module.firstFrameTime > 0", timeout=30)
+    listed = page.evaluate("Array.from(document.getElementById('level').options, o => o.value)")
+    s = level_state(page)
+    check(listed == shipped and s["menu"] == "classic" and s["search"] == "",
+          "the level menu lists the shipped levels %s (%s) and shows classic, the address no level (%r)"
+          % (shipped, listed, s["search"]))
+
+    # Each shipped level from the menu, the others first so that each choice changes the level.
+    for name in sorted(shipped, key=lambda n: n == "classic"):
+        since = page.evaluate("""(() => { const ticks = Module._stickpuff_ticks();
+          const menu = document.getElementById('level'); menu.value = %s;
+          menu.dispatchEvent(new Event('change')); return ticks; })()""" % json.dumps(name))
+        s = level_state(page)
+        check(s["level"] == name and s["search"] == "?level=" + name and s["menu"] == name and not s["error"],
+              "choosing %s from the menu: the game plays %r, the address is %r" % (name, s["level"], s["search"]))
+        check_plays(page, level_dir, name, since, name + " from the menu")
+
+    # A map from this computer with the file picker: it names the game's tileset as its own file.
+    pick_file(page, os.path.join(maps, "pillars.tmj"))
+    since = wait_level(page, "pillars")
+    s = level_state(page)
+    check(s["search"] == "?file=pillars.tmj" and s["menu"] == "" and "pillars.tmj" in s["menu_text"]
+          and not s["error"],
+          "a map opened with the picker plays; the address is %r, the menu shows %r"
+          % (s["search"], s["menu_text"]))
+    check_plays(page, level_dir, "pillars.tmj", since, "pillars.tmj (the game's tileset as a .tsx)")
+
+    # Dropped on the page: a map with the tileset inside it, then a broken map.
+    took = drop_file(page, os.path.join(maps, "ledges.tmx"))
+    since = wait_level(page, "ledges")
+    check(took and level_state(page)["search"] == "?file=ledges.tmx", "a dropped map is taken by the page")
+    check_plays(page, level_dir, "ledges.tmx", since, "ledges.tmx, dropped")
+    before = level_state(page)
+    drop_file(page, os.path.join(maps, "short-layer.tmx"))
+    page.wait_for("document.getElementById('status').classList.contains('error')", timeout=5)
+    after = level_state(page)
+    expected = read_text(level_dir, "errors", "short-layer.tmx.txt").strip()
+    check(after["status"] == expected and after["level"] == "ledges" and after["search"] == before["search"],
+          "a broken map shows the native tool's line %r (%r) and the level stays %r"
+          % (expected, after["status"], after["level"]))
+    check(wait_ticking(page), "the game goes on after the broken map")
+
+    # A reload of an opened map's address opens it again (the tab keeps it).
+    page.navigate(base + "/index.html?file=ledges.tmx")
+    page.wait_for("Module.calledRun === true && Module.firstFrameTime > 0", timeout=30)
+    s = level_state(page)
+    check(s["level"] == "ledges" and s["search"] == "?file=ledges.tmx",
+          "a reload plays the opened map again: %r" % s["level"])
+
+    # A link to a shipped level, and to one that does not exist.
+    name = [n for n in shipped if n != "classic"][-1:] or ["classic"]
+    name = name[0]
+    page.navigate(base + "/index.html?level=" + name)
+    page.wait_for("Module.calledRun === true && Module.firstFrameTime > 0", timeout=30)
+    s = level_state(page)
+    check(s["level"] == name and s["menu"] == name and s["search"] == "?level=" + name,
+          "?level=%s opens that level: %r" % (name, s["level"]))
+    check_plays(page, level_dir, name, 0, "?level=" + name)
+    page.navigate(base + "/index.html?level=nosuch")
+    page.wait_for("Module.calledRun === true && Module.firstFrameTime > 0", timeout=30)
+    s = level_state(page)
+    expected = read_text(level_dir, "errors", "nosuch.txt").strip()
+    check(s["status"] == expected and s["error"] and s["level"] == "classic" and s["search"] == "",
+          "?level=nosuch says %r (%r), plays %r and drops the level from the address (%r)"
+          % (expected, s["status"], s["level"], s["search"]))
+    check(wait_ticking(page), "the game goes on after an unknown level")
 
 
 def overlaps(a, b):
@@ -455,7 +617,7 @@ def overlaps(a, b):
 
 
 def main(argv):
-    if len(argv) != 4:
+    if len(argv) != 5:
         sys.exit(__doc__.split("\n\n")[1])
     try:
         status = run(*argv)

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# build-libs.sh: builds SDL2, FreeType, SDL2_ttf and SDL2_image for the web
-# (WebAssembly, with Debian's emscripten) from Debian's own source packages,
-# as static Release libraries in one prefix, and prints that prefix as the last
-# line of standard output. Progress goes to standard error.
+# build-libs.sh: builds SDL2, FreeType, SDL2_ttf, SDL2_image and the level
+# maps' pugixml, nlohmann-json, zlib and libsodium for the web (WebAssembly,
+# with Debian's emscripten) from Debian's own source packages, as static
+# Release libraries in one prefix, with each one's licence and Debian
+# copyright file in share/licenses, and prints that prefix as the last line of
+# standard output. Progress goes to standard error.
 #
 #   prefix=$(scripts/web/build-libs.sh | tail -1)
 #
@@ -44,17 +46,19 @@ source "$here/env.sh" || die "the emscripten environment is not usable"
 command -v emcmake >/dev/null || die "emcmake is missing (run scripts/web/install-packages.sh)"
 command -v cmake >/dev/null || die "cmake is missing (run scripts/web/install-packages.sh)"
 command -v flock >/dev/null || die "flock is missing (package util-linux)"
+command -v autoreconf >/dev/null || die "autoreconf is missing (run scripts/web/install-packages.sh)"
 
 mkdir -p "$cache"
 cache=$(cd "$cache" && pwd)
 
 # --- sources -----------------------------------------------------------------
 say "fetching Debian's sources into $cache/debian-src"
-sources=$("$root/scripts/fetch-debian-sources.sh" "$cache" libsdl2 freetype libsdl2-ttf libsdl2-image) ||
+packages=(libsdl2 freetype libsdl2-ttf libsdl2-image pugixml nlohmann-json3 zlib libsodium)
+sources=$("$root/scripts/fetch-debian-sources.sh" "$cache" "${packages[@]}") ||
   die "could not fetch the Debian source packages (see the messages above)"
 src_of() { awk -v p="$1" '$1 == p { print $3 }' <<<"$sources"; }
 version_of() { awk -v p="$1" '$1 == p { print $2 }' <<<"$sources"; }
-for p in libsdl2 freetype libsdl2-ttf libsdl2-image; do
+for p in "${packages[@]}"; do
   [ -d "$(src_of "$p")" ] || die "fetch-debian-sources.sh gave no folder for $p"
 done
 
@@ -63,10 +67,13 @@ done
 # fails on the broken pipe now and then, which pipefail makes this run's failure.
 emcc_version=$(emcc --version 2>/dev/null | sed -n 1p) || die "emcc --version failed"
 clang_version=$(emcc -v 2>&1 | grep -m1 'clang version' || true)
+autotools_versions=$(dpkg-query -W -f='${Package} ${Version}\n' autoconf automake libtool) ||
+  die "autoconf, automake and libtool are not all installed (run scripts/web/install-packages.sh)"
 key=$({
   awk '{ print $1, $2 }' <<<"$sources"
   echo "$emcc_version"
   echo "$clang_version"
+  echo "$autotools_versions"
   cat "${BASH_SOURCE[0]}" "$seed_file"
 } | sha256sum | cut -c1-12)
 prefix=$cache/web-libs-$key
@@ -218,10 +225,24 @@ write_checks "$work/build/sdl2/CMakeCache.txt" >"$stage/share/stickpuff-web/sdl2
 say "building SDL2"
 build_and_install sdl2
 
+# --- zlib --------------------------------------------------------------------------
+# Before FreeType, which inflates with it as Debian's FreeType does (FreeType's
+# own copy of zlib would clash with it in one program). zlib's configure script
+# makes the static libz.a alone (its CMake build always adds a shared library),
+# outside the shared source folder. Not emscripten's zlib port: every platform
+# links Debian's zlib.
+say "configuring zlib $(version_of zlib)"
+mkdir -p "$work/build/zlib"
+step zlib-configure env -C "$work/build/zlib" CFLAGS=-O2 \
+  emconfigure "$(src_of zlib)/configure" --static --prefix="$prefix" --libdir="$prefix/lib"
+say "building zlib"
+step zlib-build emmake make -C "$work/build/zlib" -j"$jobs" libz.a
+step zlib-install emmake make -C "$work/build/zlib" install DESTDIR="$work/stage"
+
 # --- FreeType -------------------------------------------------------------------
 say "configuring FreeType $(version_of freetype)"
 step freetype-configure emcmake cmake -S "$(src_of freetype)" -B "$work/build/freetype" "${common[@]}" \
-  -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 say "building FreeType"
 build_and_install freetype
 
@@ -232,6 +253,16 @@ step sdl2-ttf-configure emcmake cmake -S "$(src_of libsdl2-ttf)" -B "$work/build
   -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
 say "building SDL2_ttf"
 build_and_install sdl2-ttf
+# CMake's FindFreetype, through which SDL2_ttf's package finds FreeType, does
+# not know that FreeType needs zlib: name it.
+cat >>"$stage/lib/cmake/SDL2_ttf/SDL2_ttfConfig.cmake" <<'CMAKE'
+
+# Added by stickpuff's scripts/web/build-libs.sh: FreeType inflates with zlib.
+if(TARGET Freetype::Freetype)
+  find_dependency(ZLIB)
+  set_property(TARGET Freetype::Freetype APPEND PROPERTY INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
+endif()
+CMAKE
 
 # --- SDL2_image ------------------------------------------------------------------
 # stb_image decodes PNG and SDL_image's bundled miniz encodes it, so no libpng or
@@ -249,10 +280,67 @@ step sdl2-image-configure emcmake cmake -S "$(src_of libsdl2-image)" -B "$work/b
 say "building SDL2_image"
 build_and_install sdl2-image
 
+# --- the libraries that read level maps ---------------------------------------------
+say "configuring pugixml $(version_of pugixml)"
+step pugixml-configure emcmake cmake -S "$(src_of pugixml)" -B "$work/build/pugixml" "${common[@]}" \
+  -DPUGIXML_BUILD_TESTS=OFF
+say "building pugixml"
+build_and_install pugixml
+
+# Header-only: the headers and the CMake package, laid out as Debian's
+# nlohmann-json3-dev is. Its package version file is architecture-independent,
+# so the 64-bit CMake that reads it accepts it for 32-bit WebAssembly.
+say "configuring nlohmann-json $(version_of nlohmann-json3)"
+step nlohmann-json-configure emcmake cmake -S "$(src_of nlohmann-json3)" -B "$work/build/nlohmann-json" \
+  "${common[@]}" -DJSON_BuildTests=OFF -DJSON_Install=ON -DJSON_MultipleHeaders=ON
+build_and_install nlohmann-json
+
+# Debian's source carries no configure script: make one with autoreconf, as
+# Debian's own build does, in a copy, since other builds share the source
+# folder. It must be told it cross-compiles (it would run its test programs
+# otherwise). No assembly (there is no x86 here), no stack protector
+# (WebAssembly keeps return addresses out of reach of memory writes), no threads
+# (see SDL2).
+say "configuring libsodium $(version_of libsodium)"
+cp -a "$(src_of libsodium)" "$work/build/libsodium"
+rm -f "$work/build/libsodium/.complete"
+step libsodium-autoreconf env -C "$work/build/libsodium" autoreconf -fi
+step libsodium-configure env -C "$work/build/libsodium" CFLAGS=-O2 \
+  emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$prefix" --libdir="$prefix/lib" \
+  --disable-shared --enable-static --disable-asm --disable-ssp --without-pthreads --disable-pie
+say "building libsodium"
+step libsodium-build emmake make -C "$work/build/libsodium" -j"$jobs"
+step libsodium-install emmake make -C "$work/build/libsodium" install DESTDIR="$work/stage"
+
+# --- licences ----------------------------------------------------------------------------
+# What the page links carries these licences, and the libraries carry code
+# under further ones (stb_image and miniz inside SDL2_image, SDL2's borrowed
+# parts, the helpers inside nlohmann-json): Debian's copyright file for each
+# source lists every one of them. The web build's licenses.txt gathers them.
+declare -A licence_dir=([libsdl2]=SDL2 [freetype]=freetype [libsdl2-ttf]=SDL2_ttf [libsdl2-image]=SDL2_image
+  [pugixml]=pugixml [nlohmann-json3]=nlohmann-json [zlib]=zlib [libsodium]=libsodium)
+declare -A upstream_licence=([libsdl2]=LICENSE.txt [freetype]=LICENSE.TXT [libsdl2-ttf]=LICENSE.txt
+  [libsdl2-image]=LICENSE.txt [pugixml]=LICENSE.md [nlohmann-json3]=LICENSE.MIT [zlib]=LICENSE
+  [libsodium]=LICENSE)
+for p in "${packages[@]}"; do
+  dir=$stage/share/licenses/${licence_dir[$p]}
+  mkdir -p "$dir"
+  for file in "${upstream_licence[$p]}" debian/copyright; do
+    [ -f "$(src_of "$p")/$file" ] || die "the source of $p has no $file"
+    cp "$(src_of "$p")/$file" "$dir/"
+  done
+done
+# FreeType's licence asks for credit in a distribution's documentation.
+cp "$(src_of freetype)/docs/FTL.TXT" "$stage/share/licenses/freetype/"
+
 # --- check and move into place ---------------------------------------------------------
-for lib in libSDL2.a libfreetype.a libSDL2_ttf.a libSDL2_image.a; do
+# What the builds found in the staged prefix (FreeType's zlib) is named by its
+# staged path; name it by the final one.
+grep -rlIZ -F "$stage" "$stage" | xargs -0 -r sed -i "s|$stage|$prefix|g"
+for lib in libSDL2.a libfreetype.a libSDL2_ttf.a libSDL2_image.a libpugixml.a libz.a libsodium.a; do
   [ -f "$stage/lib/$lib" ] || die "the build finished but $lib was not installed"
 done
+[ -f "$stage/include/nlohmann/json.hpp" ] || die "nlohmann-json installed no nlohmann/json.hpp"
 if grep -rlIF "$work" "$stage" >&2; then
   die "the files above name the temporary folder $work"
 fi

@@ -2,7 +2,8 @@
 # Installs, when missing, the Debian packages the web build and its browser
 # tests need: Debian's emscripten (which ships its system libraries prebuilt,
 # so nothing is downloaded on first use), CMake, the tools that fetch and
-# unpack Debian's source packages of SDL2 and friends, headless Chromium and
+# unpack Debian's source packages of SDL2 and friends, the autotools that make
+# libsodium's configure script (Debian's source has none), headless Chromium and
 # the websocket module that drives it, gzip for size figures, fontTools (which
 # cuts the page's font down to the glyphs the game draws), and the host
 # compiler that builds the generator tools a cross build imports.
@@ -13,7 +14,7 @@
 set -euo pipefail
 packages=(
   emscripten cmake make build-essential
-  dpkg-dev xz-utils debian-archive-keyring
+  dpkg-dev xz-utils debian-archive-keyring autoconf automake libtool
   chromium python3 python3-websocket python3-fonttools
   gzip
 )

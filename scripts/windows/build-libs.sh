@@ -3,9 +3,9 @@
 #
 # Builds the libraries the game and its tests link, static, for 64-bit Windows
 # (x86_64-w64-mingw32): SDL2, FreeType, SDL2_ttf, SDL2_image (stb backend, PNG
-# load and save only) and Google Benchmark from Debian's own source packages,
-# and GoogleTest with GoogleMock from /usr/src/googletest. All go into one
-# prefix,
+# load and save only), Google Benchmark, and the level maps' pugixml,
+# nlohmann-json, zlib and libsodium from Debian's own source packages, and
+# GoogleTest with GoogleMock from /usr/src/googletest. All go into one prefix,
 #   CACHE/windows-libs-<key>
 # where <key> is a short hash of the source versions, the compiler version,
 # the toolchain file and this script: changing any of them builds a new
@@ -39,7 +39,7 @@ die() {
 }
 
 for tool in cmake make x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-g++-posix \
-  x86_64-w64-mingw32-ar dpkg-source flock sha256sum; do
+  x86_64-w64-mingw32-ar x86_64-w64-mingw32-ranlib autoreconf libtoolize dpkg-source flock sha256sum; do
   command -v "$tool" >/dev/null ||
     die "$tool is missing (run scripts/windows/install-packages.sh)"
 done
@@ -53,24 +53,37 @@ cache=$(cd "$cache" && pwd)
 # part of the key either.
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
 
-if ! sources=$("$root/scripts/fetch-debian-sources.sh" "$cache" \
-  libsdl2 freetype libsdl2-ttf libsdl2-image benchmark); then
-  die "fetching the Debian sources of SDL2, FreeType, SDL2_ttf, SDL2_image and benchmark failed"
+packages=(libsdl2 freetype libsdl2-ttf libsdl2-image benchmark pugixml nlohmann-json3 zlib libsodium)
+if ! sources=$("$root/scripts/fetch-debian-sources.sh" "$cache" "${packages[@]}"); then
+  die "fetching the Debian sources of ${packages[*]} failed"
 fi
 declare -A src
 while read -r package _ dir; do
   src[$package]=$dir
 done <<<"$sources"
-for package in libsdl2 freetype libsdl2-ttf libsdl2-image benchmark; do
+for package in libsdl2 freetype libsdl2-ttf libsdl2-image benchmark pugixml nlohmann-json3; do
   [ -f "${src[$package]:-}/CMakeLists.txt" ] ||
     die "the source of $package has no CMakeLists.txt (${src[$package]:-not fetched})"
 done
+[ -f "${src[zlib]:-}/configure" ] || die "the source of zlib has no configure (${src[zlib]:-not fetched})"
+[ -f "${src[libsodium]:-}/configure.ac" ] ||
+  die "the source of libsodium has no configure.ac (${src[libsodium]:-not fetched})"
+
+# The hardening flags the toolchain file gives every CMake build, for the two
+# libraries built with their own configure scripts. zlib inflates and
+# libsodium decodes what strangers' maps hold, so they need them most.
+hardening="-fstack-protector-strong -D_FORTIFY_SOURCE=2"
+grep -qF "\"$hardening\"" "$toolchain" ||
+  die "the toolchain file no longer gives \"$hardening\"; make this script's flags the same"
 
 manifest() {
   echo "$sources" | awk '{ print $1, $2 }'
   echo "googletest $(dpkg-query -W -f='${Version}' googletest)"
   echo "gcc-mingw-w64-x86-64-posix $(dpkg-query -W -f='${Version}' gcc-mingw-w64-x86-64-posix)"
   echo "mingw-w64-x86-64-dev $(dpkg-query -W -f='${Version}' mingw-w64-x86-64-dev)"
+  echo "autoconf $(dpkg-query -W -f='${Version}' autoconf)"
+  echo "automake $(dpkg-query -W -f='${Version}' automake)"
+  echo "libtool $(dpkg-query -W -f='${Version}' libtool)"
 }
 key=$({
   manifest
@@ -126,6 +139,13 @@ build_lib() {
   cmake --install "$build" >>"$logfile" 2>&1 || fail "$name" installing "$logfile"
   log "$name: done in $((SECONDS - start)) s"
 }
+# in_log NAME LOGFILE STEP COMMAND...: runs one step of a library that is not
+# built with CMake, its output added to the library's log.
+in_log() {
+  local name=$1 logfile=$2 what=$3
+  shift 3
+  "$@" >>"$logfile" 2>&1 </dev/null || fail "$name" "$what" "$logfile"
+}
 fail() {
   local kept=$cache/windows-libs-$1.log
   cp "$3" "$kept"
@@ -136,8 +156,28 @@ fail() {
 build_lib SDL2 "${src[libsdl2]}" \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF
 
+# zlib first: FreeType inflates with it, as Debian's FreeType does (FreeType's
+# own copy of zlib would clash with it in one program). zlib's CMake build
+# always makes a DLL too, whose import library CMake's FindZLIB would take
+# before the static one; its configure script makes the static libz.a alone,
+# as on Linux. It builds outside the shared source tree.
+start=$SECONDS
+log "zlib: configuring"
+zlib_log=$work/build/zlib.log
+mkdir -p "$work/build/zlib"
+(
+  cd "$work/build/zlib"
+  in_log zlib "$zlib_log" configuring env CHOST=x86_64-w64-mingw32 CC=x86_64-w64-mingw32-gcc-posix \
+    AR=x86_64-w64-mingw32-ar RANLIB=x86_64-w64-mingw32-ranlib CFLAGS="-O2 $hardening" \
+    "${src[zlib]}/configure" --static --prefix="$prefix" --libdir="$prefix/lib"
+  log "zlib: building"
+  in_log zlib "$zlib_log" building make -j "$jobs" libz.a
+  in_log zlib "$zlib_log" installing make install
+)
+log "zlib: done in $((SECONDS - start)) s"
+
 build_lib FreeType "${src[freetype]}" \
-  -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 
 build_lib SDL2_ttf "${src[libsdl2-ttf]}" \
@@ -167,6 +207,40 @@ build_lib benchmark "${src[benchmark]}" \
   -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
   -DBENCHMARK_ENABLE_LTO=OFF -DBENCHMARK_INSTALL_DOCS=OFF
 
+# ---- the libraries that read level maps ----------------------------------------
+
+build_lib pugixml "${src[pugixml]}" -DPUGIXML_BUILD_TESTS=OFF
+
+# Header-only: this installs the headers and the CMake package, laid out as
+# Debian's nlohmann-json3-dev is.
+build_lib nlohmann-json "${src[nlohmann-json3]}" \
+  -DJSON_BuildTests=OFF -DJSON_Install=ON -DJSON_MultipleHeaders=ON
+
+# Debian's source carries no configure script; like Debian's own build, make it
+# with autoreconf, in a copy, since other builds share the source folder.
+# libsodium adds Windows' own hardening link flags and leaves out the stack
+# protector on Windows; the flags given here put it back.
+start=$SECONDS
+log "libsodium: configuring"
+sodium_log=$work/build/libsodium.log
+cp -a "${src[libsodium]}" "$work/build/libsodium"
+rm -f "$work/build/libsodium/.complete"
+(
+  cd "$work/build/libsodium"
+  in_log libsodium "$sodium_log" "making the configure script of" autoreconf -fi
+  in_log libsodium "$sodium_log" configuring ./configure --host=x86_64-w64-mingw32 \
+    CC=x86_64-w64-mingw32-gcc-posix CFLAGS="-O2 $hardening" \
+    --prefix="$prefix" --libdir="$prefix/lib" --disable-shared --enable-static
+  log "libsodium: building"
+  in_log libsodium "$sodium_log" building make -j "$jobs"
+  in_log libsodium "$sodium_log" installing make install
+)
+log "libsodium: done in $((SECONDS - start)) s"
+for lib in libpugixml.a libz.a libsodium.a; do
+  [ -f "$prefix/lib/$lib" ] || die "the build finished but $lib was not installed"
+done
+[ -f "$prefix/include/nlohmann/json.hpp" ] || die "nlohmann-json installed no nlohmann/json.hpp"
+
 # Make the installed CMake packages usable with the same lines as Debian's own
 # shared builds:
 # - a static-only install names its targets SDL2_ttf::SDL2_ttf-static and
@@ -193,10 +267,15 @@ CMAKE
 done
 # SDL2_ttf's static target leaves SDL2 out of its link interface; name it, so
 # libSDL2.a follows libSDL2_ttf.a on the link line whatever order a user lists.
+# Likewise FreeType's zlib, which CMake's FindFreetype does not know of.
 cat >>"$prefix/lib/cmake/SDL2_ttf/SDL2_ttfConfig.cmake" <<'CMAKE'
 if(TARGET SDL2_ttf::SDL2_ttf-static AND TARGET SDL2::SDL2-static)
   set_property(TARGET SDL2_ttf::SDL2_ttf-static APPEND PROPERTY
                INTERFACE_LINK_LIBRARIES "$<LINK_ONLY:SDL2::SDL2-static>")
+endif()
+if(TARGET Freetype::Freetype)
+  find_dependency(ZLIB)
+  set_property(TARGET Freetype::Freetype APPEND PROPERTY INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
 endif()
 CMAKE
 config=$prefix/lib/cmake/SDL2_image/SDL2_imageConfig.cmake
@@ -213,7 +292,16 @@ cp "${src[freetype]}/LICENSE.TXT" "${src[freetype]}/docs/FTL.TXT" "$prefix/share
 # The libraries carry code under further licences (stb_image and miniz inside
 # SDL2_image, SDL2's own borrowed parts); Debian's copyright file for each
 # source lists every one of them, so a program linking them ships it too.
-declare -A licence_dir=([libsdl2]=SDL2 [libsdl2-ttf]=SDL2_ttf [libsdl2-image]=SDL2_image [freetype]=freetype)
+# pugixml, nlohmann-json, zlib and libsodium install no licence of their own.
+declare -A licence_dir=([libsdl2]=SDL2 [libsdl2-ttf]=SDL2_ttf [libsdl2-image]=SDL2_image [freetype]=freetype
+  [pugixml]=pugixml [nlohmann-json3]=nlohmann-json [zlib]=zlib [libsodium]=libsodium)
+declare -A upstream_licence=([pugixml]=LICENSE.md [nlohmann-json3]=LICENSE.MIT [zlib]=LICENSE [libsodium]=LICENSE)
+for package in "${!upstream_licence[@]}"; do
+  file=${src[$package]}/${upstream_licence[$package]}
+  [ -f "$file" ] || die "the source of $package has no ${upstream_licence[$package]}"
+  mkdir -p "$prefix/share/licenses/${licence_dir[$package]}"
+  cp "$file" "$prefix/share/licenses/${licence_dir[$package]}/"
+done
 for package in "${!licence_dir[@]}"; do
   [ -f "${src[$package]}/debian/copyright" ] || die "the source of $package has no debian/copyright"
   mkdir -p "$prefix/share/licenses/${licence_dir[$package]}"

@@ -1,6 +1,7 @@
 #include "app/level_choice.h"
 
 #include <algorithm>
+#include <string>
 #include <system_error>
 
 #include "world/level_file.h"
@@ -42,7 +43,10 @@ std::vector<std::string> ShippedLevelNames(const std::vector<std::filesystem::pa
 
 world::TLevel LoadLevel(const std::string& choice,
                         const std::vector<std::filesystem::path>& folders) {
-  const std::filesystem::path given = std::filesystem::u8path(choice);
+  // Names are UTF-8 on every system; a u8string says so to the path (u8path,
+  // which did the same, is deprecated in C++20 and the web build stops on it).
+  const std::filesystem::path given =
+      std::filesystem::path(std::u8string(choice.begin(), choice.end()));
   std::error_code error;
   if (given.has_parent_path() || given.has_extension() || std::filesystem::exists(given, error)) {
     return world::ReadLevelFile(given);

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstring>
+#include <string>
+
 namespace stickpuff::platform {
 
 std::vector<std::filesystem::path> ShippedLevelFolders() {
@@ -10,7 +13,8 @@ std::vector<std::filesystem::path> ShippedLevelFolders() {
   // anything opens.
   char* base = SDL_GetBasePath();
   if (base == nullptr) return folders;
-  const std::filesystem::path program_folder = std::filesystem::u8path(base);
+  const std::filesystem::path program_folder =
+      std::filesystem::path(std::u8string(base, base + std::strlen(base)));
   SDL_free(base);
   folders.push_back(program_folder / "levels");
   folders.push_back(program_folder.parent_path().parent_path() / "share" / "games" / "stickpuff" /

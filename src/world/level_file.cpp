@@ -67,7 +67,8 @@ TLevel ReadLevelFile(const std::filesystem::path& path) {
   }
   const std::filesystem::path folder = path.parent_path();
   const TTilesetLoader load_tileset = [&folder](const std::string& source) {
-    const std::filesystem::path tileset_path = folder / std::filesystem::u8path(source);
+    const std::filesystem::path tileset_path =
+        folder / std::filesystem::path(std::u8string(source.begin(), source.end()));
     try {
       return ReadSmallFile(tileset_path);
     } catch (const EMapError& error) {

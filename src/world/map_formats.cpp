@@ -13,6 +13,13 @@ TMapSyntax SniffSyntax(std::string_view text) {
   return TMapSyntax::Neither;
 }
 
+void CheckRoomForLayer(const TTiledMap& map) {
+  if (map.Layers.size() >= MaxTileLayers) {
+    throw EMapError("the map has more than " + std::to_string(MaxTileLayers) +
+                    " visible tile layers; merge some of them in Tiled");
+  }
+}
+
 TTiledTileset ReadTilesetFile(std::string_view text, const std::string& source) {
   switch (SniffSyntax(text)) {
     case TMapSyntax::Xml:

@@ -4,6 +4,7 @@
 // of their own (.tsx or .tsj) are fetched through `load_tileset`, with the
 // name the map gives; it returns the file's text or throws EMapError.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,15 @@ TTiledTileset ReadTilesetFile(std::string_view text, const std::string& source);
 // Groups may hold groups; deeper than this a map is refused rather than
 // followed (no map a person draws comes near it).
 inline constexpr int MaxGroupDepth = 32;
+
+// Each visible tile layer is decoded whole before the layers merge, and a
+// compressed layer of 101 × 101 cells takes some 100 bytes of the file but
+// 40 KB of memory: a map of more visible tile layers than this is refused
+// rather than read (no map a person draws comes near it).
+inline constexpr size_t MaxTileLayers = 256;
+
+// Throws EMapError when `map` already holds MaxTileLayers layers.
+void CheckRoomForLayer(const TTiledMap& map);
 
 // Whether text looks like XML ('<') or JSON ('{') at its first non-blank
 // character after any byte-order mark.

@@ -78,7 +78,8 @@ double Coordinate(const json& node, const char* name) {
 json Parse(std::string_view text, const std::string& what) {
   try {
     return json::parse(text);
-  } catch (const json::parse_error& error) {
+  } catch (const json::exception& error) {
+    // A syntax error, or a number too large for a double (out_of_range 406).
     // Its message begins with a bracketed tag meant for programmers.
     std::string message = error.what();
     const size_t tag_end = message.find("] ");
@@ -150,6 +151,7 @@ void ReadLayers(const json& layers, int depth, TTiledMap& map) {
     if (!Flag(node, "visible", true)) continue;
     const std::string kind = Text(node, "type");
     if (kind == "tilelayer") {
+      CheckRoomForLayer(map);
       const int64_t width = Integer(node, "width", Where(node));
       const int64_t height = Integer(node, "height", Where(node));
       if (width < 1 || height < 1 || width > MaxMapCells || height > MaxMapCells) {

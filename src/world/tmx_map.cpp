@@ -113,6 +113,7 @@ void ReadLayers(const pugi::xml_node& parent, int depth, TTiledMap& map) {
     // A hidden layer is left out whatever it holds, as Tiled leaves it out of the picture.
     if (!Visible(node)) continue;
     if (kind == "layer") {
+      CheckRoomForLayer(map);
       const int64_t width = RequiredInteger(node, "width");
       const int64_t height = RequiredInteger(node, "height");
       if (width < 1 || height < 1 || width > MaxMapCells || height > MaxMapCells) {

@@ -5,7 +5,8 @@
       Each .exe imports only DLLs that ship with Windows (objdump -p's import
       table against the allow-list below); GAME.exe is a windowed program and
       TOOL.exe a console one; both carry ICON.ico, image for image, as their
-      first icon.
+      first icon; both let Windows load them anywhere in the 64-bit address
+      space (with the relocations that takes) and keep their data from running.
   pe_check.py --embedded EXE SYMBOL OUT
       Writes to OUT the bytes the program embeds as SYMBOL (an array written
       by stickpuff_embed, with SYMBOL_size its length), read from the .exe's
@@ -25,6 +26,9 @@ SYSTEM_DLLS = {
     "oleaut32.dll", "setupapi.dll", "shell32.dll", "user32.dll", "version.dll", "winmm.dll",
 }
 SUBSYSTEMS = {2: "Windows GUI", 3: "Windows CUI"}
+# The programs read maps and recordings from strangers: the DLL characteristics
+# that make Windows randomise where they load and refuse to run their data.
+HARDENING = {0x0020: "HIGH_ENTROPY_VA", 0x0040: "DYNAMIC_BASE", 0x0100: "NX_COMPAT"}
 RT_ICON, RT_GROUP_ICON = 3, 14
 
 
@@ -47,8 +51,10 @@ class Pe:
         optional = coff + 20
         if struct.unpack_from("<H", d, optional)[0] != 0x20B:
             raise ValueError(f"{path}: not a 64-bit (PE32+) program")
-        self.subsystem = struct.unpack_from("<H", d, optional + 68)[0]
+        self.subsystem, self.dll_characteristics = struct.unpack_from("<HH", d, optional + 68)
         self.resources_rva = struct.unpack_from("<I", d, optional + 112 + 2 * 8)[0]
+        # A program without base relocations cannot be moved, whatever it claims.
+        self.relocations_size = struct.unpack_from("<I", d, optional + 112 + 5 * 8 + 4)[0]
         self.sections = []
         for i in range(sections):
             at = optional + optional_size + 40 * i
@@ -138,6 +144,12 @@ def check_program(pe, objdump, subsystem, icon, problems):
     if pe.subsystem != subsystem:
         problems.append(f"{pe.path}: subsystem {SUBSYSTEMS.get(pe.subsystem, pe.subsystem)}, "
                         f"expected {SUBSYSTEMS[subsystem]}")
+    missing = [name for bit, name in HARDENING.items() if not pe.dll_characteristics & bit]
+    if missing:
+        problems.append(f"{pe.path}: DLL characteristics {pe.dll_characteristics:#06x} lack "
+                        f"{', '.join(missing)}")
+    if not pe.relocations_size:
+        problems.append(f"{pe.path}: no base relocations, so Windows cannot load it elsewhere")
     groups = pe.resources(RT_GROUP_ICON)
     icons = pe.resources(RT_ICON)
     if not groups:
@@ -182,7 +194,8 @@ def main():
         if pe.machine != 0x8664:
             problems.append(f"{path}: machine {pe.machine:#x}, not x86-64")
         dlls = check_program(pe, args.objdump, subsystem, args.icon, problems)
-        print(f"{path}: {SUBSYSTEMS.get(pe.subsystem, pe.subsystem)}, imports {', '.join(dlls)}")
+        print(f"{path}: {SUBSYSTEMS.get(pe.subsystem, pe.subsystem)}, "
+              f"DLL characteristics {pe.dll_characteristics:#06x}, imports {', '.join(dlls)}")
     for problem in problems:
         print("FAIL:", problem, file=sys.stderr)
     sys.exit(1 if problems else 0)

@@ -19,7 +19,10 @@
 #include "platform/sdl_keyboard.h"
 #include "platform/sdl_window.h"
 #include "platform/ttf_font.h"
+#include "platform/web/page_levels.h"
 #include "replay/trace_line.h"
+#include "world/level.h"
+#include "world/level_file.h"
 
 namespace stickpuff::platform::web {
 namespace {
@@ -64,6 +67,13 @@ class TWebGame {
       if (event.type == SDL_WINDOWEVENT) FollowPage(event.window);
     }
   }
+
+  // Starts `level` between two frames, as Backspace starts the level again.
+  void Play(const world::TLevel& level) {
+    form_.Level = level;
+    form_.Restart();
+  }
+  const world::TLevel& Level() const { return form_.Level; }
 
   bool Ended() const { return form_.CloseRequested(); }
   uint64_t Ticks() const { return ticks_; }
@@ -195,6 +205,59 @@ int StartWebApplication() {
 }
 
 }  // namespace stickpuff::platform::web
+
+// The page's level menu and "Open level…". Each answer stays valid until the
+// next call of the same function.
+extern "C" {
+
+// The shipped levels' names, one a line.
+EMSCRIPTEN_KEEPALIVE const char* stickpuff_level_names() {
+  static std::string names;
+  names = stickpuff::platform::web::ShippedLevelList();
+  return names.c_str();
+}
+
+// The name of the level being played; empty once the game has ended.
+EMSCRIPTEN_KEEPALIVE const char* stickpuff_level_name() {
+  using stickpuff::platform::web::RunningGame;
+  return RunningGame != nullptr ? RunningGame->Level().Name.c_str() : "";
+}
+
+// Empties the folder for opened maps, with the game's tileset in it, and names it.
+EMSCRIPTEN_KEEPALIVE const char* stickpuff_fresh_opened_folder() {
+  static std::string folder;
+  try {
+    folder = stickpuff::platform::web::FreshOpenedFolder().string();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "stickpuff: %s\n", error.what());
+    folder.clear();
+  }
+  return folder.c_str();
+}
+
+// Plays a shipped level by name, or a map file, as --level does (`opened`
+// false), or a file the page wrote into the opened folder (`opened` true).
+// Returns "" when it plays, else the one line saying why not; the game then
+// goes on with the level it had.
+EMSCRIPTEN_KEEPALIVE const char* stickpuff_play_level(const char* choice, int opened) {
+  using stickpuff::platform::web::RunningGame;
+  static std::string refusal;
+  refusal.clear();
+  if (RunningGame == nullptr) {
+    refusal = "the game has ended";
+    return refusal.c_str();
+  }
+  try {
+    RunningGame->Play(opened != 0 ? stickpuff::platform::web::LoadOpenedLevel(choice)
+                                  : stickpuff::platform::web::LoadChosenLevel(choice));
+  } catch (const stickpuff::world::ELevelError& error) {
+    refusal = error.what();
+  } catch (const std::exception& error) {
+    refusal = std::string(choice) + ": " + error.what();
+  }
+  return refusal.c_str();
+}
+}
 
 // For the page's tests: the ticks run so far (frozen once the game has ended)
 // and the state after the latest one (empty once the game has ended).

@@ -11,6 +11,8 @@
 // shown, Module.onFirstFrame() after the first tick has drawn, and
 // Module.onGameEnded() when Escape (or closing) has ended the game, its loop,
 // its sound and SDL; Module.onGameFailed(message) when the game cannot start.
+// The page's level menu calls the exported stickpuff_play_level (see
+// web_application.cpp), which starts another level between two frames.
 
 namespace stickpuff::platform::web {
 
