@@ -28,10 +28,13 @@ for f in games/stickpuff bin/stickpuff-replay share/applications/$id.desktop \
 done
 # The levels: every map of the source's levels folder with the tileset it is
 # drawn with, where the installed game finds and lists them.
-shipped=$(cd "$root/levels" && ls -- *.tmx *.tmj 2>/dev/null | sed 's/\.[^.]*$//' | sort -u)
-levels=$p/share/games/stickpuff/levels
-for f in stickpuff-tiles.tsx stickpuff-tiles.png $(cd "$root/levels" && ls -- *.tmx *.tmj 2>/dev/null); do
-  [ -s "$levels/$f" ] || fail "cmake --install did not lay out share/games/stickpuff/levels/$f"
+shopt -s nullglob
+maps=("$root"/levels/*.tmx "$root"/levels/*.tmj)
+shopt -u nullglob
+shipped=$(for map in "${maps[@]}"; do name=${map##*/}; echo "${name%.*}"; done | sort -u)
+for map in "${maps[@]}" stickpuff-tiles.tsx stickpuff-tiles.png; do
+  f=share/games/stickpuff/levels/${map##*/}
+  [ -s "$p/$f" ] || fail "cmake --install did not lay out $f"
 done
 listed=$("$p/games/stickpuff" --list-levels) || fail "the installed stickpuff --list-levels failed"
 [ "$listed" = "$shipped" ] || fail "the installed game lists the levels '$(echo $listed)', not '$(echo $shipped)'"

@@ -24,10 +24,10 @@ set(STICKPUFF_TILED_TEST_ARGS
   --sources ${CMAKE_SOURCE_DIR}/levels)
 
 # The whole 20,000-frame soak takes some 10 s a run in a release build but
-# minutes under ASan + UBSan, where a tenth of it still shows any memory fault
+# minutes under ASan + UBSan, where a quarter of it still shows any memory fault
 # the maps' play could have; the release build proves the identity in full.
 if(STICKPUFF_SANITIZE)
-  set(STICKPUFF_SOAK_FRAMES 2000)
+  set(STICKPUFF_SOAK_FRAMES 5000)
 else()
   set(STICKPUFF_SOAK_FRAMES 20000)
 endif()
