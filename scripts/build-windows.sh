@@ -106,8 +106,8 @@ zip=$root/dist/$(basename "${zip_files[0]}")
 cp "${zip_files[0]}" "$zip"
 
 # What a player unpacks: the two stripped programs must pass the same checks
-# as the built ones, the replay tool trace as the Linux one does, and every
-# licence be there.
+# as the built ones, the replay tool trace as the Linux one does, on the
+# built-in level and on every level beside it, and every licence be there.
 unpacked=$build/cpack/unpacked
 rm -rf "$unpacked"
 mkdir -p "$unpacked"
@@ -128,6 +128,26 @@ linux_trace=$("$native/stickpuff-replay" --trace <<<"$example")
 zipped_trace=$("$root/scripts/windows/with-wine.sh" /usr/lib/wine/wine64 \
   "$top/stickpuff-replay.exe" --trace <<<"$example") || die "running the zip's stickpuff-replay.exe"
 [ "$zipped_trace" = "$linux_trace" ] || die "checking the zip (its stickpuff-replay.exe traces otherwise)"
+# The levels beside the programs: the zip's replay tool lists the maps of the
+# source's levels folder and plays each recorded run across one, by name, as
+# the Linux tool does.
+shopt -s nullglob
+maps=("$root"/levels/*.tmx "$root"/levels/*.tmj)
+runs=("$root"/tests/levels/*.rec)
+shopt -u nullglob
+shipped=$(for map in "${maps[@]}"; do name=${map##*/}; echo "${name%.*}"; done | sort -u)
+zipped_levels=$("$root/scripts/windows/with-wine.sh" /usr/lib/wine/wine64 \
+  "$top/stickpuff-replay.exe" --list-levels) || die "listing the zip's levels"
+[ "$zipped_levels" = "$shipped" ] ||
+  die "checking the zip (it lists the levels '$(echo $zipped_levels)', not '$(echo $shipped)')"
+for run in "${runs[@]}"; do
+  level=$(basename "$run" .rec)
+  linux_trace=$("$native/stickpuff-replay" --level "$level" --trace <"$run")
+  zipped_trace=$("$root/scripts/windows/with-wine.sh" /usr/lib/wine/wine64 \
+    "$top/stickpuff-replay.exe" --level "$level" --trace <"$run") ||
+    die "playing the level $level with the zip's stickpuff-replay.exe"
+  [ "$zipped_trace" = "$linux_trace" ] || die "checking the zip (it plays the level $level otherwise)"
+done
 echo "$(basename "$zip"): $(stat -c %s "$zip") bytes"
 (cd "$top" && find . -type f -printf '  %P  %s bytes\n' | sort)
 echo "== windows: done in $((SECONDS - started)) s =="
