@@ -58,6 +58,15 @@ TEST(GameCommandLine, AcceptedCommandLinesAskForWhatTheySay) {
          o.Level = "maps/my level.tmj";
        })},
       {"--list-levels", {"--list-levels"}, With([](TGameOptions& o) { o.ListLevels = true; })},
+      {"another settings file, the keys in force",
+       {"--settings", "my.ini", "--list-keys"},
+       With([](TGameOptions& o) {
+         o.Settings = "my.ini";
+         o.ListKeys = true;
+       })},
+      {"the settings back to the defaults", {"--reset-settings"}, With([](TGameOptions& o) {
+         o.ResetSettings = true;
+       })},
   };
   for (const TGoodCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -72,6 +81,9 @@ TEST(GameCommandLine, AcceptedCommandLinesAskForWhatTheySay) {
     EXPECT_EQ(got.Trace, c.expected.Trace);
     EXPECT_EQ(got.Level, c.expected.Level);
     EXPECT_EQ(got.ListLevels, c.expected.ListLevels);
+    EXPECT_EQ(got.ListKeys, c.expected.ListKeys);
+    EXPECT_EQ(got.Settings, c.expected.Settings);
+    EXPECT_EQ(got.ResetSettings, c.expected.ResetSettings);
   }
 }
 
@@ -105,6 +117,10 @@ TEST(GameCommandLine, BadCommandLinesAreRefusedWithTheirFault) {
       {{"--level", "a", "--level", "b"}, "--level is given twice"},
       {{"--list-levels=all"}, "--list-levels takes no value"},
       {{"--help", "--bogus"}, "unknown option '--bogus'"},
+      {{"--settings"}, "--settings needs a value"},
+      {{"--settings", "--list-keys"}, "--settings needs a file name, not '--list-keys'"},
+      {{"--settings", "a", "--settings=b"}, "--settings is given twice"},
+      {{"--reset-settings=1"}, "--reset-settings takes no value"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -128,6 +144,11 @@ TEST(GameCommandLine, HelpNamesEveryOptionAndEveryKey) {
                            "--trace FILE",
                            "--level LEVEL",
                            "--list-levels",
+                           "--list-keys",
+                           "--settings FILE",
+                           "--reset-settings",
+                           "P (a game controller's Start button)",
+                           "M turns it off and on",
                            "Backspace",
                            "'restart' line",
                            "--help",

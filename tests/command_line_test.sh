@@ -5,6 +5,9 @@
 # standard error and exits 2; a recording that cannot be read (with its line
 # number) or a file that cannot be created is refused with exit 2. None of them
 # tries the display: that would end in exit 1 and "cannot open a display".
+# The keys in force are listed from the settings file; a settings file with
+# mistakes is reported in one line naming the file and the line, and never
+# stops the game or changes the file.
 #
 #   command_line_test.sh GAME REPLAY VERSION
 set -euo pipefail
@@ -23,6 +26,7 @@ fail() {
 run() {
   status=0
   env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$work" \
+    XDG_CONFIG_HOME="$work/config" \
     SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
     timeout 10 "$game" "$@" >"$work/out" 2>"$work/err" || status=$?
   out=$(cat "$work/out")
@@ -34,7 +38,8 @@ run() {
 run --help
 [ "$status" = 0 ] || fail "--help: exit status $status ($err)"
 [ -z "$err" ] || fail "--help wrote to standard error: $err"
-for item in --scale --fullscreen --mute --record --play --trace --version F11 Alt+Enter Escape; do
+for item in --scale --fullscreen --mute --record --play --trace --settings --reset-settings \
+  --list-keys --version F11 Alt+Enter Escape pause; do
   grep -q -- "$item" <<<"$out" || fail "--help does not mention $item"
 done
 run --version
@@ -42,7 +47,7 @@ run --version
   fail "--version: status $status, out '$out', err '$err'"
 
 for args in "--bogus" "--scale 0" "--scale 9" "--scale two" "--scale" "--record" "level2" \
-  "--mute=1" "--help --bogus"; do
+  "--mute=1" "--help --bogus" "--settings" "--settings --list-keys" "--list-keys=yes"; do
   # shellcheck disable=SC2086
   run $args
   [ "$status" = 2 ] || fail "$args: exit status $status, not 2"
@@ -85,6 +90,35 @@ printf '# stickpuff 1.0.0 recording: x\n# level sha256:%s elsewhere\n5 R\n' \
 run --play "$work/elsewhere.rec"
 [ "$status" = 2 ] && grep -q "recorded on the level 'elsewhere'.*not on the level 'classic'" <<<"$err" ||
   fail "a recording of another level: status $status, $err"
+
+# The keys in force: the defaults, from the usual place, which is not made.
+run --list-keys
+[ "$status" = 0 ] && [ -z "$err" ] || fail "--list-keys: status $status, $err"
+grep -qx "; the keys and pad controls in force; settings file: $work/config/stickpuff/settings.ini" <<<"$out" ||
+  fail "--list-keys does not name the settings file: $out"
+for line in 'walk_left = @H, Left, Keypad 4' 'jump = @Z, Space' 'pause = P' 'quit = Escape' \
+  'fullscreen = F11, Alt+Return, Alt+Keypad Enter' 'jump = a' 'pause = start'; do
+  grep -qxF "$line" <<<"$out" || fail "--list-keys does not list '$line': $out"
+done
+[ ! -e "$work/config" ] || fail "--list-keys made the settings folder"
+# A file with a mistake: one line naming it and the line, the rest taken, the file as it was.
+mkdir -p "$work/config/stickpuff"
+printf '[keys]\njump = W\n\n[pad]\nfart = x, +nothing\n' >"$work/config/stickpuff/settings.ini"
+cp "$work/config/stickpuff/settings.ini" "$work/mine.ini"
+run --list-keys
+[ "$status" = 0 ] || fail "a settings file with a mistake: status $status"
+[ "$err" = "stickpuff: $work/config/stickpuff/settings.ini: line 5: fart: no pad button or stick direction is named '+nothing'; the defaults stand for what is wrong, and the game leaves the file as it is" ] ||
+  fail "a settings file with a mistake: $err"
+grep -qxF 'jump = W' <<<"$out" && grep -qxF 'fart = b' <<<"$out" ||
+  fail "the good line was not taken, or the bad one has not its default: $out"
+cmp -s "$work/mine.ini" "$work/config/stickpuff/settings.ini" || fail "the player's file was changed"
+# --settings FILE and --reset-settings.
+run --settings "$work/other.ini" --reset-settings --list-keys
+[ "$status" = 0 ] && [ -z "$err" ] && grep -q '^jump = @Z, Space$' "$work/other.ini" ||
+  fail "--settings FILE --reset-settings: status $status, $err, $(cat "$work/other.ini" 2>&1)"
+grep -qxF "; the keys and pad controls in force; settings file: $work/other.ini" <<<"$out" ||
+  fail "--settings FILE is not the file in force: $out"
+cmp -s "$work/mine.ini" "$work/config/stickpuff/settings.ini" || fail "--settings FILE changed the usual file"
 
 replay_version=$("$replay" --version)
 [ "$replay_version" = "stickpuff-replay $version" ] || fail "stickpuff-replay --version: $replay_version"

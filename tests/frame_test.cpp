@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -114,7 +115,7 @@ TEST(HeadsUpText, ShowsTheTickRateAndTheRoundedAnimationPosition) {
   TRecordingFont font;
   THeadlessGame game(&font);
   game.Frame();
-  EXPECT_EQ(font.texts, (std::vector<std::string>{"FPS: 0", "0"}));
+  EXPECT_EQ(font.texts, (std::vector<std::string>{"FPS: 0", "0"})) << "no notice";
   EXPECT_EQ(font.heights.front(), 27) << "20 points at 96 pixels per inch";
   // Stop the animation where it is to show the rounding: ties go to the even number.
   for (const auto& [pos, shown] : {std::pair{2.5, "2"}, {3.5, "4"}, {2.51, "3"}}) {
@@ -129,6 +130,46 @@ TEST(HeadsUpText, ShowsTheTickRateAndTheRoundedAnimationPosition) {
   }
   for (int i = 0; i < 70; ++i) game.Frame();
   EXPECT_EQ(game.form->DXTimer1.TickRate(), 62u);  // 16 ms a frame: 63 ticks in 1008 ms
+}
+
+TEST(HeadsUpText, APausedGameDrawsItsLastFrameAgainWithTheNoticeAndMovesNothing) {
+  platform::TTTFFontRasterizer font;
+  THeadlessGame game(&font);
+  game.Frames(30, {.Right = true});
+  const engine::TSurface& s = game.Surface();
+  const std::vector<TPixel> ticked(s.Row(0), s.Row(0) + s.Pitch() * s.Height());
+  const double x = game.Player().X;
+  const double frame_pos = game.Player().FramePos;
+
+  game.form->SetPaused(true);
+  EXPECT_TRUE(game.form->StillFrameDue());
+  game.form->DrawStill();
+  EXPECT_FALSE(game.form->StillFrameDue());
+  EXPECT_EQ(game.Player().X, x) << "a still frame is no tick";
+  EXPECT_EQ(game.Player().FramePos, frame_pos);
+  int changed = 0;
+  for (int y = 0; y < s.Height(); ++y) {
+    for (int px = 0; px < s.Width(); ++px) {
+      if (s.At(px, y) == ticked[static_cast<size_t>(y) * s.Pitch() + static_cast<size_t>(px)]) {
+        continue;
+      }
+      ++changed;
+      ASSERT_TRUE(y >= 60 && y < 100 && px < 120) << "outside the notice: " << px << ", " << y;
+    }
+  }
+  EXPECT_GT(changed, 50) << "\"Paused\" is drawn";
+
+  game.form->SetPaused(false);
+  game.form->ShowNotice("Volume 70%");
+  game.form->DrawStill();
+  EXPECT_FALSE(game.form->StillFrameDue());
+  game.clock.Advance(app::TForm1::kNoticeMs - 1);
+  EXPECT_FALSE(game.form->StillFrameDue()) << "the notice is still up";
+  game.clock.Advance(1);
+  EXPECT_TRUE(game.form->StillFrameDue()) << "its time is up";
+  game.form->DrawStill();
+  EXPECT_TRUE(std::equal(ticked.begin(), ticked.end(), s.Row(0)))
+      << "without a notice the still frame is the ticked one again";
 }
 
 TEST(HeadsUpText, RealFontDrawsBlackTextWithoutABackgroundBox) {

@@ -10,13 +10,18 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 #include "app/form1.h"
 #include "clouds/random.h"
 #include "engine/component_error.h"
+#include "platform/key_chords.h"
 #include "platform/sdl_clock.h"
+#include "platform/sdl_input_names.h"
 #include "platform/sdl_window.h"
 #include "player/player_state.h"
+#include "settings/binding_text.h"
+#include "settings/settings.h"
 #include "world/level.h"
 
 namespace stickpuff::platform {
@@ -122,6 +127,51 @@ TEST_F(MessageLoopTest, LosingTheFocusPausesTheTicksUntilItComesBack) {
   EXPECT_GE(second_at - first_at, 200u) << "no tick while another application is active";
 }
 
+// Runs on SDL's timer thread: P pressed.
+Uint32 PressP(Uint32, void*) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym = {SDL_SCANCODE_P, SDLK_p, KMOD_NONE, 0};
+  SDL_PushEvent(&e);
+  return 0;
+}
+
+TEST_F(MessageLoopTest, ThePauseKeyStopsTheTicksUntilItIsPressedAgain) {
+  int ticks = 0;
+  Uint32 first_at = 0;
+  Uint32 second_at = 0;
+  form_->DXTimer1.OnTimer = [&](uint32_t lag) {
+    ++ticks;
+    form_->DXTimer1Timer(lag);
+    if (ticks == 1) {
+      first_at = SDL_GetTicks();
+      SDL_Event p{};
+      p.type = SDL_KEYDOWN;
+      p.key.keysym = {SDL_SCANCODE_P, SDLK_p, KMOD_NONE, 0};
+      Push(p);
+      SDL_AddTimer(300, PressP, nullptr);
+    } else {
+      second_at = SDL_GetTicks();
+      Push(ShiftEscape());
+    }
+  };
+  loop_->Run();
+  EXPECT_EQ(ticks, 2);
+  EXPECT_GE(second_at - first_at, 300u) << "no tick while paused";
+  EXPECT_FALSE(loop_->Paused());
+  EXPECT_FALSE(form_->Paused());
+}
+
+TEST_F(MessageLoopTest, AFocusRegainedWhilePausedStaysPaused) {
+  loop_->TogglePause();
+  EXPECT_TRUE(form_->Paused());
+  loop_->SetActive(false);
+  loop_->SetActive(true);
+  EXPECT_FALSE(form_->DXTimer1.Running()) << "the player paused it; only P goes on";
+  loop_->TogglePause();
+  EXPECT_TRUE(form_->DXTimer1.Running());
+}
+
 // Resizes the window to 800 x 600 and runs the loop until one tick has run.
 void ResizeAndTick(TSDLWindow& window, app::TForm1& form, TMessageLoop& loop) {
   SDL_SetWindowSize(window.Handle(), 800, 600);
@@ -152,25 +202,51 @@ TEST_F(MessageLoopTest, WithAScaleTheSurfaceKeepsItsSizeWhenTheWindowIsResized) 
   EXPECT_EQ(form_->DXDraw1.Surface().Height(), 453);
 }
 
-TEST(FullscreenKeys, F11AndAltEnterToggleAndNothingElseDoes) {
+TEST(KeysPressed, TheDefaultKeysPressTheirActionsOnceAndOnlyTheVolumeKeysRepeat) {
+  using settings::TGameAction;
+  const settings::TBindings defaults = settings::DefaultSettings(TSDLInputNames()).Bindings;
   const struct {
     const char* what;
     SDL_Scancode key;
+    SDL_Keycode sym;
     Uint16 mod;
     Uint8 repeat;
-    bool toggles;
+    std::vector<TGameAction> actions;
   } cases[] = {
-      {"F11", SDL_SCANCODE_F11, KMOD_NONE, 0, true},
-      {"Shift+F11", SDL_SCANCODE_F11, KMOD_LSHIFT, 0, true},
-      {"Alt+Enter", SDL_SCANCODE_RETURN, KMOD_LALT, 0, true},
-      {"AltGr+Enter", SDL_SCANCODE_RETURN, KMOD_RALT, 0, true},
-      {"Alt+keypad Enter", SDL_SCANCODE_KP_ENTER, KMOD_LALT, 0, true},
-      {"F11 held down, repeating", SDL_SCANCODE_F11, KMOD_NONE, 1, false},
-      {"Enter alone is the fart key", SDL_SCANCODE_RETURN, KMOD_NONE, 0, false},
-      {"Ctrl+Enter", SDL_SCANCODE_RETURN, KMOD_LCTRL, 0, false},
-      {"Alt+X", SDL_SCANCODE_X, KMOD_LALT, 0, false},
-      {"F10", SDL_SCANCODE_F10, KMOD_NONE, 0, false},
-      {"Escape", SDL_SCANCODE_ESCAPE, KMOD_NONE, 0, false},
+      {"F11", SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, 0, {TGameAction::Fullscreen}},
+      {"Shift+F11", SDL_SCANCODE_F11, SDLK_F11, KMOD_LSHIFT, 0, {TGameAction::Fullscreen}},
+      {"Alt+Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, 0, {TGameAction::Fullscreen}},
+      {"AltGr+Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_RALT, 0, {TGameAction::Fullscreen}},
+      {"Alt+keypad Enter",
+       SDL_SCANCODE_KP_ENTER,
+       SDLK_KP_ENTER,
+       KMOD_LALT,
+       0,
+       {TGameAction::Fullscreen}},
+      {"F11 held down, repeating", SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, 1, {}},
+      {"Enter alone is the fart key, held", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, 0, {}},
+      {"Ctrl+Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LCTRL, 0, {}},
+      {"Alt+X", SDL_SCANCODE_X, SDLK_x, KMOD_LALT, 0, {}},
+      {"F10", SDL_SCANCODE_F10, SDLK_F10, KMOD_NONE, 0, {}},
+      {"Shift+Escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_LSHIFT, 0, {TGameAction::Quit}},
+      {"Backspace", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, 0, {TGameAction::Restart}},
+      {"Backspace held down, repeating", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, 1, {}},
+      {"P", SDL_SCANCODE_P, SDLK_p, KMOD_NONE, 0, {TGameAction::Pause}},
+      {"the key typing P on another layout",
+       SDL_SCANCODE_R,
+       SDLK_p,
+       KMOD_NONE,
+       0,
+       {TGameAction::Pause}},
+      {"M", SDL_SCANCODE_M, SDLK_m, KMOD_NONE, 0, {TGameAction::Mute}},
+      {"-", SDL_SCANCODE_MINUS, SDLK_MINUS, KMOD_NONE, 0, {TGameAction::VolumeDown}},
+      {"= held down, repeating",
+       SDL_SCANCODE_EQUALS,
+       SDLK_EQUALS,
+       KMOD_NONE,
+       1,
+       {TGameAction::VolumeUp}},
+      {"keypad +", SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, KMOD_NONE, 0, {TGameAction::VolumeUp}},
   };
   for (const auto& c : cases) {
     SDL_KeyboardEvent key{};
@@ -178,9 +254,51 @@ TEST(FullscreenKeys, F11AndAltEnterToggleAndNothingElseDoes) {
     key.state = SDL_PRESSED;
     key.repeat = c.repeat;
     key.keysym.scancode = c.key;
+    key.keysym.sym = c.sym;
     key.keysym.mod = c.mod;
-    EXPECT_EQ(TogglesFullscreen(key), c.toggles) << c.what;
+    EXPECT_EQ(ActionsPressed(defaults, key), c.actions) << c.what;
   }
+}
+
+TEST(KeysPressed, AKeyByPlaceIsTheKeyInThatPlaceWhateverTheLayoutPrintsOnIt) {
+  const TSDLInputNames names;
+  const settings::TKeyChord place_z = settings::ParseKeys("@Z", names).front();
+  const settings::TKeyChord typed_z = settings::ParseKeys("Z", names).front();
+  const settings::TKeyChord typed_w = settings::ParseKeys("W", names).front();
+  // On a French keyboard the key left of X types W.
+  const SDL_Keysym azerty_w{SDL_SCANCODE_Z, SDLK_w, KMOD_NONE, 0};
+  EXPECT_TRUE(KeyPressed(place_z, azerty_w));
+  EXPECT_FALSE(KeyPressed(typed_z, azerty_w));
+  EXPECT_TRUE(KeyPressed(typed_w, azerty_w));
+  Uint8 state[SDL_NUM_SCANCODES] = {};
+  state[SDL_SCANCODE_Z] = 1;
+  EXPECT_TRUE(KeyHeld(place_z, state, SDL_NUM_SCANCODES, KMOD_NONE));
+  EXPECT_FALSE(
+      KeyHeld(settings::ParseKeys("@W", names).front(), state, SDL_NUM_SCANCODES, KMOD_NONE));
+  EXPECT_FALSE(
+      KeyHeld(settings::ParseKeys("Alt+@Z", names).front(), state, SDL_NUM_SCANCODES, KMOD_NONE))
+      << "a key with a modifier needs the modifier";
+  EXPECT_TRUE(
+      KeyHeld(settings::ParseKeys("Alt+@Z", names).front(), state, SDL_NUM_SCANCODES, KMOD_RALT));
+}
+
+TEST(KeysPressed, ARebindingTakesTheOldKeysAway) {
+  using settings::TGameAction;
+  settings::TBindings bindings = settings::DefaultSettings(TSDLInputNames()).Bindings;
+  bindings.Keys[settings::IndexOf(TGameAction::Quit)] = settings::ParseKeys("Q", TSDLInputNames());
+  bindings.Keys[settings::IndexOf(TGameAction::Pause)] =
+      settings::ParseKeys("@Pause, Ctrl+P", TSDLInputNames());
+  const auto pressed = [&](SDL_Scancode code, SDL_Keycode sym, Uint16 mod) {
+    SDL_KeyboardEvent key{};
+    key.type = SDL_KEYDOWN;
+    key.keysym = {code, sym, mod, 0};
+    return ActionsPressed(bindings, key);
+  };
+  EXPECT_EQ(pressed(SDL_SCANCODE_Q, SDLK_q, 0), std::vector{TGameAction::Quit});
+  EXPECT_TRUE(pressed(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0).empty());
+  EXPECT_TRUE(pressed(SDL_SCANCODE_P, SDLK_p, 0).empty()) << "P alone no longer pauses";
+  EXPECT_EQ(pressed(SDL_SCANCODE_P, SDLK_p, KMOD_RCTRL), std::vector{TGameAction::Pause});
+  EXPECT_EQ(pressed(SDL_SCANCODE_PAUSE, SDLK_PAUSE, 0), std::vector{TGameAction::Pause});
 }
 
 }  // namespace

@@ -121,6 +121,46 @@ TEST(Mixer, ASumBeyondSixteenBitsSaturatesInsteadOfWrappingAround) {
   EXPECT_EQ(MixFrames(mixer, 5), (std::vector<int16_t>{32767, -32768, 32767, -32768, 205}));
 }
 
+TEST(Mixer, TheVolumeScalesTheSumBeforeItIsClampedAndAtFullLeavesItExact) {
+  // Two playings whose sum clips: at 100 the mix is the sum, clipped as it
+  // always was; below, the sum is scaled first, so a sum that clipped at 100
+  // comes back into range at 50. At 70, 42000 still clips, and 14 × 0.7 = 9.8
+  // goes toward 0.
+  const TMixSound loud{30000, -30000, 7, -7, 1};
+  const struct {
+    int32_t volume;
+    std::vector<int16_t> heard;
+  } cases[] = {
+      {100, {32767, -32768, 14, -14, 2}},
+      {70, {32767, -32768, 9, -9, 1}},
+      {50, {30000, -30000, 7, -7, 1}},
+      {10, {6000, -6000, 1, -1, 0}},
+      {0, {0, 0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    TMixer mixer(kMono, {loud});
+    mixer.SetVolume(c.volume);
+    ASSERT_TRUE(mixer.Start(0));
+    ASSERT_TRUE(mixer.Start(0));
+    EXPECT_EQ(MixFrames(mixer, 5), c.heard) << "volume " << c.volume;
+  }
+  TMixer beyond(kMono, {loud});
+  beyond.SetVolume(250);
+  ASSERT_TRUE(beyond.Start(0));
+  EXPECT_EQ(MixFrames(beyond, 2), (std::vector<int16_t>{30000, -30000})) << "held to 100";
+}
+
+TEST(Mixer, AVolumeChangeTakesEffectWithTheNextBufferAndThePlayingsRunOn) {
+  const TMixSound ramp = Ramp(40, 100);
+  TMixer mixer(kMono, {ramp});
+  ASSERT_TRUE(mixer.Start(0));
+  EXPECT_EQ(MixFrames(mixer, 2), (std::vector<int16_t>{100, 200}));
+  mixer.SetVolume(0);
+  EXPECT_EQ(MixFrames(mixer, 2), (std::vector<int16_t>{0, 0})) << "muted, it still moves on";
+  mixer.SetVolume(30);
+  EXPECT_EQ(MixFrames(mixer, 2), (std::vector<int16_t>{150, 180}));
+}
+
 TEST(Mixer, HasNoCapOnPlayingsSoundingAtOnce) {
   // 3000 playings, started in batches while the earlier ones still sound.
   TMixer mixer(kMono, {TMixSound(64, 10)});

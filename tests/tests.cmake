@@ -58,6 +58,15 @@ if(TARGET stickpuff_replay_lib)
   add_test(NAME ScaledAndFullscreenViewsUnderXvfb
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/view_test.sh
       $<TARGET_FILE:stickpuff> $<TARGET_FILE:stickpuff-replay>)
+  # The player's settings: keys, pause and volume; the view kept between runs and high DPI.
+  add_test(NAME SettingsKeysPauseAndVolumeUnderXvfb
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/settings_keys_test.sh
+      $<TARGET_FILE:stickpuff> $<TARGET_FILE:stickpuff-replay>)
+  add_test(NAME SettingsViewKeptAndHighDpiUnderXvfb
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/settings_view_test.sh
+      $<TARGET_FILE:stickpuff> $<TARGET_FILE:stickpuff-replay>)
+  set_tests_properties(SettingsKeysPauseAndVolumeUnderXvfb SettingsViewKeptAndHighDpiUnderXvfb
+    PROPERTIES TIMEOUT 180 ENVIRONMENT "${STICKPUFF_LSAN}")
   set_tests_properties(CommandLineWithoutDisplay PROPERTIES TIMEOUT 60 ENVIRONMENT "${STICKPUFF_LSAN}")
   set_tests_properties(RecordTraceAndPlayUnderXvfb ScaledAndFullscreenViewsUnderXvfb PROPERTIES
     TIMEOUT 120 ENVIRONMENT "${STICKPUFF_LSAN}")

@@ -62,7 +62,7 @@ quit_game
 [ ! -e "$work/scaled.raw" ] || fail "--mute opened the sound device"
 
 # The plain window, with sound.
-start plain
+start plain --reset-settings  # the defaults again: the scaled run above is kept
 expect_size 632 453
 sleep 0.4
 xdotool key F11

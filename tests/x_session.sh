@@ -4,12 +4,18 @@
 # (it is what carries out fullscreen; SDL only asks for it), and helpers to
 # find, focus and end the game. The sourcing script sets `work` (a scratch
 # directory) and a `fail MESSAGE` function first, and calls x_session_stop
-# from its exit trap.
+# from its exit trap. The game's settings are kept in the scratch directory
+# ($XDG_CONFIG_HOME/stickpuff/settings.ini), never in the user's own.
 
-# x_server_start WIDTH HEIGHT: the X server alone; exports DISPLAY once it answers.
+# x_server_start WIDTH HEIGHT [DPI]: the X server alone, its screen DPI pixels
+# to the inch when given; exports DISPLAY once it answers.
 x_server_start() {
+  export XDG_CONFIG_HOME="$work/config"
+  local dpi=()
+  [ -n "${3:-}" ] && dpi=(-dpi "$3")
+  rm -f "$work/display"
   # Xvfb picks a free display itself and writes its number to the pipe once it listens.
-  Xvfb -displayfd 3 -screen 0 "$1x$2x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$1x$2x24" "${dpi[@]}" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || fail "Xvfb did not start"
@@ -22,9 +28,9 @@ x_server_start() {
   fail "Xvfb on $DISPLAY does not answer"
 }
 
-# x_session_start WIDTH HEIGHT: the X server and the window manager.
+# x_session_start WIDTH HEIGHT [DPI]: the X server and the window manager.
 x_session_start() {
-  x_server_start "$1" "$2"
+  x_server_start "$1" "$2" "${3:-}"
   # On a machine busy with other X servers starting and stopping, the window
   # manager has been seen to fail to connect at its first try: it gets three.
   local attempt
@@ -51,6 +57,7 @@ x_session_stop() {
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
   fi
+  game_pid= wm_pid= xvfb_pid=
 }
 
 # find_window TITLE_REGEX [SECONDS]: waits (20 s unless told) for a visible

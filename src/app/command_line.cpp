@@ -7,11 +7,13 @@ namespace stickpuff::app {
 
 const char* const UsageLine =
     "usage: stickpuff [--level LEVEL] [--scale N] [--fullscreen] [--mute] [--record FILE]\n"
-    "                 [--play FILE] [--trace FILE] | --list-levels | --help | --version\n";
+    "                 [--play FILE] [--trace FILE] [--settings FILE] [--reset-settings]\n"
+    "       stickpuff [--settings FILE] --list-keys | --list-levels | --help | --version\n";
 
 const char* const HelpText =
     "usage: stickpuff [--level LEVEL] [--scale N] [--fullscreen] [--mute] [--record FILE]\n"
-    "                 [--play FILE] [--trace FILE] | --list-levels | --help | --version\n"
+    "                 [--play FILE] [--trace FILE] [--settings FILE] [--reset-settings]\n"
+    "       stickpuff [--settings FILE] --list-keys | --list-levels | --help | --version\n"
     "A stick figure walks, jumps and farts clouds across a scrolling tile world.\n"
     "\n"
     "Options:\n"
@@ -31,23 +33,33 @@ const char* const HelpText =
     "                 level is refused\n"
     "  --trace FILE   write one line for every tick (the player, the view and every cloud),\n"
     "                 the same line stickpuff-replay --trace prints\n"
+    "  --settings FILE  keep the settings in FILE instead of the usual place\n"
+    "                 ($XDG_CONFIG_HOME/stickpuff/settings.ini, or\n"
+    "                 ~/.config/stickpuff/settings.ini; %APPDATA%\\stickpuff\\settings.ini on\n"
+    "                 Windows)\n"
+    "  --reset-settings  write the default settings over the settings file, then play\n"
+    "  --list-keys    print the keys and pad buttons in force, as the settings file\n"
+    "                 writes them, and exit\n"
     "  --help         print this text and exit\n"
     "  --version      print the version and exit\n"
     "\n"
-    "Keys:\n"
+    "Keys (the defaults; the settings file can give each action others):\n"
     "  walk left      H, Left arrow, keypad 4\n"
     "  walk right     L, Right arrow, keypad 6\n"
     "  jump           Z, Space\n"
     "  fart           X, Return, keypad Enter\n"
     "  start again    Backspace (a game controller's Back button)\n"
+    "  pause          P (a game controller's Start button); again to go on\n"
     "  fullscreen     F11 or Alt+Enter (again to go back to the window)\n"
+    "  sound          M turns it off and on; - and = (keypad - and +) step the volume\n"
     "  quit           Escape\n"
-    "Game controllers: the d-pad or the left stick walks, A (the bottom face button)\n"
-    "jumps, B (the right one) farts, Back starts the level again. A joystick SDL has no\n"
-    "mapping for walks with its first axis (pushed more than half-way) or its first hat;\n"
-    "button 1 jumps, button 2 farts. Controllers can be plugged in and out while the game\n"
-    "runs.\n"
-    "The game pauses while its window is not in front.\n"
+    "H, L, Z and X are keys by their place: on any layout, the keys where they sit on\n"
+    "a US keyboard. Game controllers: the d-pad or the left stick walks, A (the bottom\n"
+    "face button) jumps, B (the right one) farts. A joystick SDL has no mapping for\n"
+    "walks with its first axis (pushed more than half-way) or its first hat; button 1\n"
+    "jumps, button 2 farts. Controllers can be plugged in and out while the game runs.\n"
+    "The game pauses while its window is not in front. The volume, the sound on or off,\n"
+    "and the scale and full screen the game ends with are kept for the next time.\n"
     "\n"
     "Exit status: 0 after Escape or closing the window; 1 when no display can be opened\n"
     "or a file could not be written; 2 for a bad command line or a file that cannot be\n"
@@ -116,6 +128,12 @@ TGameOptions ParseGameOptions(const std::vector<std::string>& args) {
       flag(options.Mute);
     } else if (name == "--list-levels") {
       flag(options.ListLevels);
+    } else if (name == "--list-keys") {
+      flag(options.ListKeys);
+    } else if (name == "--reset-settings") {
+      flag(options.ResetSettings);
+    } else if (name == "--settings") {
+      file(options.Settings);
     } else if (name == "--level") {
       file(options.Level);
     } else if (name == "--scale") {

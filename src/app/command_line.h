@@ -28,6 +28,11 @@ struct TGameOptions {
   bool Fullscreen = false;
   bool Mute = false;
   bool ListLevels = false;
+  bool ListKeys = false;
+  // Another settings file than the one in the platform's own place.
+  std::optional<std::string> Settings;
+  // Writes the default settings over the file before the game starts.
+  bool ResetSettings = false;
   std::optional<std::string> Level;  // a map file, or a shipped level's name
   std::optional<std::string> Record;
   std::optional<std::string> Play;

@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include <string>
+#include <utility>
 
 #include "assets/stored_design.h"
 #include "clouds/random.h"
@@ -15,7 +16,8 @@ TForm1::TForm1(TPlatformServices& platform)
     : DXDraw1(platform.Presenter, platform.Font),
       DXTimer1(platform.Clock),
       DXInput1(platform.Keyboard, platform.Joystick),
-      DXSound1(platform.Audio) {
+      DXSound1(platform.Audio),
+      clock_(platform.Clock) {
   DXDraw1.Bind(DXImageList1);
   DXDraw1.Bind(DXSpriteEngine1.Engine);
   DXWaveList1.DXSound = &DXSound1;
@@ -42,6 +44,7 @@ void TForm1::Show(const std::function<void()>& make_visible) {
   if (!shown_) {
     shown_ = true;
     FormShow();
+    last_tiles_ = world::TTileWindow::Current();
   }
   if (make_visible) make_visible();
   if (DXDraw1.AutoInitialize) DXDraw1.Initialize();
@@ -62,6 +65,7 @@ void TForm1::Restart() {
   player::ResetPlayerState();
   clouds::RandSeed = 0;
   FormShow();
+  last_tiles_ = world::TTileWindow::Current();
   if (OnRestart) OnRestart();
 }
 
@@ -94,7 +98,19 @@ void TForm1::DXTimer1Timer(uint32_t LagCount) {
   engine::TSpriteEngine& engine = DXSpriteEngine1.Engine;
   engine.SweepDead();
   engine.MoveAll(MoveCount);
+  DrawFrame(tiles);
+}
+
+void TForm1::DrawStill() {
+  if (!shown_ || !DXDraw1.CanDraw()) return;
+  DrawFrame(last_tiles_);
+}
+
+void TForm1::DrawFrame(const world::TTileWindow& tiles) {
+  last_tiles_ = tiles;
+  engine::TSpriteEngine& engine = DXSpriteEngine1.Engine;
   const THeadsUpText text = HeadsUpText();
+  shown_notice_ = text[2].Text;
 
   const bool everything = DXDraw1.BeginFrame();
   engine::TSurface& surface = DXDraw1.Surface();
@@ -115,6 +131,21 @@ void TForm1::DXTimer1Timer(uint32_t LagCount) {
     DXDraw1.Flip(damage);
     damage_.Presented();
   }
+}
+
+void TForm1::ShowNotice(std::string text) {
+  notice_ = std::move(text);
+  notice_since_ = clock_.Milliseconds();
+}
+
+std::string TForm1::NoticeText() {
+  if (paused_) return "Paused";
+  if (!notice_.empty() && clock_.Milliseconds() - notice_since_ >= kNoticeMs) notice_.clear();
+  return notice_;
+}
+
+bool TForm1::StillFrameDue() {
+  return shown_ && NoticeText() != shown_notice_;
 }
 
 void TForm1::FillAroundSky(const engine::TPictureCollectionItem& sky) {
@@ -151,6 +182,8 @@ THeadsUpText TForm1::HeadsUpText() {
   text[0].Text = "FPS: " + std::to_string(DXTimer1.TickRate());
   text[1].Y = 30;
   text[1].Text = std::to_string(engine::Round(player::Player->FramePos));
+  text[2].Y = 60;
+  text[2].Text = NoticeText();
   for (THeadsUpLine& line : text) {
     line.Color = canvas.Font.Color;
     line.Extent = canvas.TextExtent(line.X, line.Y, line.Text);

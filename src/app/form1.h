@@ -78,6 +78,21 @@ class TForm1 {
   // Whether Backspace restarts; off while a recording drives the game.
   bool RestartKeyEnabled = true;
 
+  // The notice under the heads-up text: shown for kNoticeMs from now (the
+  // volume changed), or for as long as the game is paused. Neither changes
+  // any tick.
+  static constexpr uint32_t kNoticeMs = 1500;
+  void ShowNotice(std::string text);
+  void SetPaused(bool paused) { paused_ = paused; }
+  bool Paused() const { return paused_; }
+  // Draws the frame the last tick drew again, without a tick: nothing moves
+  // and no input is read. Only what changed since is drawn (a notice, a
+  // window that was resized or uncovered).
+  void DrawStill();
+  // Whether the notice shown differs from what the frame now has to say
+  // (one came, or its time is up): a stopped game then draws a still frame.
+  bool StillFrameDue();
+
   // Asks the window to close; the loop ends once it sees this.
   void Close() { close_requested_ = true; }
   bool CloseRequested() const { return close_requested_; }
@@ -93,8 +108,18 @@ class TForm1 {
   void DrawTileWindow(const world::TTileWindow& tiles);
   THeadsUpText HeadsUpText();
   void DrawHeadsUpText(const THeadsUpText& text);
+  std::string NoticeText();
+  // Draws the frame over `tiles` where it changed, and shows it.
+  void DrawFrame(const world::TTileWindow& tiles);
 
+  engine::IClock& clock_;
   TFrameDamage damage_;
+  // The tiles the last frame drew: a still frame draws them again.
+  world::TTileWindow last_tiles_;
+  std::string notice_;
+  uint32_t notice_since_ = 0;
+  bool paused_ = false;
+  std::string shown_notice_;
   bool close_requested_ = false;
   bool shown_ = false;
 };

@@ -22,7 +22,8 @@ struct THeadsUpLine {
   bool operator==(const THeadsUpLine&) const = default;
 };
 
-// The tick rate, then the player's animation position.
-using THeadsUpText = std::array<THeadsUpLine, 2>;
+// The tick rate, the player's animation position, then a notice (empty most
+// of the time): the game is paused, or the volume just changed.
+using THeadsUpText = std::array<THeadsUpLine, 3>;
 
 }  // namespace stickpuff::app

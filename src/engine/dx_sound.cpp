@@ -1,5 +1,6 @@
 #include "engine/dx_sound.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@ void TDXSound::Initialize(TDXWaveList& waves) {
   }
   mixer_ = std::make_unique<TMixer>(*format, std::move(sounds));
   mixer_->SetSilenced(!foreground_);
+  mixer_->SetVolume(muted_ ? 0 : volume_);
   renderer_.mixer = mixer_.get();
   device_->Play();
   if (!foreground_) device_->Pause();
@@ -34,6 +36,16 @@ void TDXSound::Finalize() {
 
 void TDXSound::Start(int32_t index) {
   if (mixer_ != nullptr) mixer_->Start(index);
+}
+
+void TDXSound::SetVolume(int32_t percent) {
+  volume_ = std::clamp<int32_t>(percent, 0, 100);
+  if (mixer_ != nullptr) mixer_->SetVolume(muted_ ? 0 : volume_);
+}
+
+void TDXSound::SetMuted(bool muted) {
+  muted_ = muted;
+  if (mixer_ != nullptr) mixer_->SetVolume(muted_ ? 0 : volume_);
 }
 
 void TDXSound::SetForeground(bool foreground) {

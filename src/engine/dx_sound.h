@@ -85,6 +85,13 @@ class TDXSound {
   // ready or no further playing can be made.
   void Start(int32_t index);
 
+  // The master volume (0 to 100) and the mute switch; they hold across a
+  // Finalize and Initialize.
+  void SetVolume(int32_t percent);
+  void SetMuted(bool muted);
+  int32_t Volume() const { return volume_; }
+  bool Muted() const { return muted_; }
+
   // Whether the main window is in front; the game is heard only while it is,
   // and behind, the device is paused: nothing is mixed.
   void SetForeground(bool foreground);
@@ -101,6 +108,8 @@ class TDXSound {
   std::unique_ptr<TMixer> mixer_;
   TRenderer renderer_;
   bool foreground_ = true;
+  int32_t volume_ = 100;
+  bool muted_ = false;
 };
 
 }  // namespace stickpuff::engine

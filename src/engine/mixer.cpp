@@ -126,7 +126,11 @@ void TMixer::Mix(std::span<int16_t> out) {
   }
 
   std::fill(out.begin(), out.end(), int16_t{0});
-  if (silenced_.load(std::memory_order_relaxed)) return;
+  const int32_t volume = volume_.load(std::memory_order_relaxed);
+  if (silenced_.load(std::memory_order_relaxed) || volume == 0) return;
+  if (volume != 100) {
+    for (size_t f = 0; f < frames; ++f) sum_[f] = sum_[f] * volume / 100;
+  }
   for (size_t f = 0; f < frames; ++f) {
     const auto value = static_cast<int16_t>(std::clamp<int64_t>(
         sum_[f], std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));

@@ -6,6 +6,7 @@
 // atomic flag, so the game's thread never waits for the device, not even for a
 // device that has stopped asking for buffers.
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -54,9 +55,15 @@ class TMixer {
   // Game thread. While silenced the playings run on unheard, as they would
   // behind a muted speaker.
   void SetSilenced(bool silenced) { silenced_.store(silenced, std::memory_order_relaxed); }
+  // Game thread. The master volume, 0 to 100 per cent of the sounds as they
+  // were made; from the next buffer on. At 100 the mix is exactly the sum.
+  void SetVolume(int32_t percent) {
+    volume_.store(std::clamp(percent, 0, 100), std::memory_order_relaxed);
+  }
 
   // Device thread. Fills `out` (whole frames) with the sum of every sounding
-  // playing, clamped to the 16-bit range, and moves the playings on. A playing
+  // playing, scaled by the volume and then clamped to the 16-bit range, and
+  // moves the playings on. A playing
   // that reaches its end frees its slot for a later start.
   void Mix(std::span<int16_t> out);
 
@@ -83,6 +90,7 @@ class TMixer {
   std::atomic<uint32_t> queue_head_{0};  // moved on by the game thread only
   std::atomic<uint32_t> queue_tail_{0};  // moved on by the device thread only
   std::atomic<bool> silenced_{false};
+  std::atomic<int32_t> volume_{100};
 
   // Device thread only.
   std::vector<TPlaying> playings_;

@@ -11,18 +11,26 @@
 #include "app/form1.h"
 #include "app/full_redraw.h"
 #include "app/level_choice.h"
+#include "app/sound_notice.h"
 #include "app/version.h"
+#include "platform/display_scale.h"
 #include "platform/error_report.h"
 #include "platform/level_folders.h"
 #include "platform/message_loop.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_clock.h"
+#include "platform/sdl_input_names.h"
 #include "platform/sdl_joystick.h"
 #include "platform/sdl_keyboard.h"
 #include "platform/sdl_window.h"
+#include "platform/settings_place.h"
 #include "platform/ttf_font.h"
+#include "platform/view_scale.h"
 #include "platform/window_icon.h"
 #include "replay/game_session.h"
+#include "settings/player_changes.h"
+#include "settings/settings_file.h"
+#include "settings/settings_text.h"
 #include "world/level_file.h"
 
 namespace stickpuff::platform {
@@ -41,9 +49,19 @@ replay::TSessionFiles SessionFiles(const app::TGameOptions& options) {
   return files;
 }
 
+// What the game runs with besides the command line: the player's settings,
+// and the devices they bind.
+struct TPlayerSetup {
+  settings::TSettings& Settings;
+  settings::TSettingsFile& File;
+  TSDLKeyboard& Keyboard;
+  TSDLJoystick& Joystick;
+};
+
 // The window and the loop, once SDL is up. Returns the exit status.
 int RunGame(const app::TGameOptions& options, const world::TLevel& level,
-            replay::TGameSession& session) {
+            replay::TGameSession& session, const TPlayerSetup& player) {
+  settings::TSettings& chosen = player.Settings;
   TSDLClock clock;
   TTTFFontRasterizer font;
   TSDLAudioDevice audio;
@@ -55,22 +73,48 @@ int RunGame(const app::TGameOptions& options, const world::TLevel& level,
   app::TForm1 form(services);
   form.Level = level;
   form.DXDraw1.FullRedraw = app::FullRedrawAsked();
+  form.DXSound1.SetVolume(chosen.Volume);
+  form.DXSound1.SetMuted(chosen.Muted);
+  player.Keyboard.Bind(chosen.Bindings, form.DXInput1.KeyboardAssigns);
+  player.Joystick.Bind(chosen.Bindings);
   session.Attach(form);
-  const int32_t scale = options.Scale > 0 ? options.Scale : 1;
+
+  // --scale, else the settings' scale, else the display's own scaling.
+  const int32_t asked = options.Scale > 0 ? options.Scale : chosen.Scale;
+  const int32_t automatic = DisplayScale(window.Handle(), form.ClientWidth, form.ClientHeight);
+  const int32_t scale = asked != settings::kAutomaticScale ? asked : automatic;
   SDL_SetWindowTitle(window.Handle(), form.Caption.c_str());
   SetWindowIcon(window.Handle());
   SDL_SetWindowSize(window.Handle(), form.ClientWidth * scale, form.ClientHeight * scale);
   SDL_SetWindowPosition(window.Handle(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-  window.SetKeepsFrameSize(options.Scale > 0);
+  window.SetKeepsFrameSize(scale > 1 || asked != settings::kAutomaticScale);
 
   TMessageLoop loop(form, window);
+  loop.Bind(chosen.Bindings);
+  loop.OnSoundAction = [&](settings::TGameAction action) {
+    settings::ApplySoundAction(chosen, action);
+    form.DXSound1.SetVolume(chosen.Volume);
+    form.DXSound1.SetMuted(chosen.Muted);
+    form.ShowNotice(app::SoundNotice(chosen.Volume, chosen.Muted));
+    player.File.Keep(chosen);
+  };
   loop.Guarded([&] {
     form.Show([&] {
       window.Show();
-      if (options.Fullscreen) window.SetFullscreen(true);
+      if (options.Fullscreen || chosen.Fullscreen) window.SetFullscreen(true);
     });
   });
   loop.Run();
+
+  // The view the game ends with is the one it starts with next time.
+  const SDL_Rect windowed = window.WindowedSize();
+  const int32_t in_use =
+      window.KeepsFrameSize()
+          ? PlaceView(windowed.w, windowed.h, form.ClientWidth, form.ClientHeight).Scale
+          : settings::kAutomaticScale;
+  chosen.Scale = settings::ScaleToKeep(asked, automatic, in_use);
+  chosen.Fullscreen = window.Fullscreen();
+  player.File.Keep(chosen);
   return app::ExitOk;
 }
 
@@ -101,6 +145,21 @@ int RunApplication(const std::vector<std::string>& args) {
     return app::ExitOk;
   }
 
+  // The settings come first: a file that cannot be used is reported and the
+  // game plays with the defaults for what it gets wrong.
+  const TSDLInputNames names;
+  settings::TSettingsFile settings_file(
+      options.Settings ? std::optional<std::filesystem::path>(*options.Settings) : SettingsPlace(),
+      names, [](const std::string& line) { ReportWarning(line); });
+  settings::TSettings chosen = options.ResetSettings ? settings_file.Reset() : settings_file.Load();
+  if (options.ListKeys) {
+    const std::string from =
+        settings_file.Path() ? settings_file.Path()->string() : std::string("none on this system");
+    std::printf("; the keys and pad controls in force; settings file: %s\n%s", from.c_str(),
+                settings::BindingsText(chosen.Bindings, names).c_str());
+    return app::ExitOk;
+  }
+
   // The level, the recording to play and the files to write are all read or
   // created now, so a bad one is refused before any window opens. The live
   // devices read nothing until SDL is up.
@@ -119,6 +178,9 @@ int RunApplication(const std::vector<std::string>& args) {
     return app::ExitBadUsage;
   }
 
+  // Windows: the window's size is in the screen's own pixels, and the
+  // display's scaling is what DisplayScale reads (the manifest says the same).
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     ReportError(std::string("cannot open a display: ") + SDL_GetError());
     return app::ExitFailed;
@@ -137,7 +199,7 @@ int RunApplication(const std::vector<std::string>& args) {
   if (!options.Mute) SDL_InitSubSystem(SDL_INIT_AUDIO);
   int status = app::ExitOk;
   try {
-    status = RunGame(options, level, *session);
+    status = RunGame(options, level, *session, {chosen, settings_file, keyboard, joystick});
   } catch (const std::exception& error) {
     ReportError(error.what());
     status = app::ExitFailed;

@@ -12,4 +12,9 @@ namespace stickpuff::platform {
 // before SDL_Init and after SDL_Quit.
 void ReportError(const std::string& message);
 
+// Writes "stickpuff: <message>" to standard error, and nothing more: for what
+// the player should know but the game plays on with (a settings file it
+// cannot use), never stopping it.
+void ReportWarning(const std::string& message);
+
 }  // namespace stickpuff::platform

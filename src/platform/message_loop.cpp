@@ -4,7 +4,9 @@
 
 #include "platform/error_box.h"
 #include "platform/idle_wait.h"
-#include "platform/sdl_keyboard.h"
+#include "platform/key_chords.h"
+#include "platform/sdl_input_names.h"
+#include "settings/settings.h"
 
 namespace stickpuff::platform {
 namespace {
@@ -16,12 +18,28 @@ constexpr uint32_t kPausedWaitMs = 250;
 
 }  // namespace
 
-bool TogglesFullscreen(const SDL_KeyboardEvent& key) {
-  if (key.repeat != 0) return false;  // a held key toggles once
-  const SDL_Scancode code = key.keysym.scancode;
-  const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
-  return code == SDL_SCANCODE_F11 || (enter && (key.keysym.mod & KMOD_ALT) != 0);
+std::vector<settings::TGameAction> ActionsPressed(const settings::TBindings& bindings,
+                                                  const SDL_KeyboardEvent& key) {
+  std::vector<settings::TGameAction> actions;
+  for (settings::TGameAction action : settings::kGameActions) {
+    if (settings::IsHeld(action)) continue;
+    const bool repeats =
+        action == settings::TGameAction::VolumeDown || action == settings::TGameAction::VolumeUp;
+    if (key.repeat != 0 && !repeats) continue;
+    for (const settings::TKeyChord& chord : bindings.KeysOf(action)) {
+      if (KeyPressed(chord, key.keysym)) {
+        actions.push_back(action);
+        break;
+      }
+    }
+  }
+  return actions;
 }
+
+TMessageLoop::TMessageLoop(app::TForm1& form, TSDLWindow& window)
+    : form_(form),
+      window_(window),
+      bindings_(settings::DefaultSettings(TSDLInputNames()).Bindings) {}
 
 void TMessageLoop::ShowError(const std::string& message) {
   std::fprintf(stderr, "stickpuff: %s\n", message.c_str());
@@ -45,6 +63,7 @@ void TMessageLoop::Run() {
     }
     engine::TDXTimer& timer = form_.DXTimer1;
     if (!timer.Running()) {
+      RefreshStill();
       WaitForMessages(window_.Handle(), kPausedWaitMs);  // paused or stopped
       continue;
     }
@@ -64,19 +83,18 @@ void TMessageLoop::Handle(const SDL_Event& event) {
     case SDL_QUIT:
       form_.Close();
       break;
-    case SDL_KEYDOWN: {
-      // A held Backspace starts the level again once, not at the key's repeat rate.
-      if (event.key.repeat != 0 && event.key.keysym.scancode == SDL_SCANCODE_BACKSPACE) break;
-      const Uint16 mods = event.key.keysym.mod;
-      if (TogglesFullscreen(event.key)) window_.ToggleFullscreen();
-      const app::TShiftState shift{(mods & KMOD_SHIFT) != 0, (mods & KMOD_ALT) != 0,
-                                   (mods & KMOD_CTRL) != 0};
-      Guarded([&] { form_.FormKeyDown(VirtualKeyOf(event.key.keysym), shift); });
+    case SDL_KEYDOWN:
+      for (settings::TGameAction action : ActionsPressed(bindings_, event.key)) Do(action);
       break;
-    }
     case SDL_CONTROLLERBUTTONDOWN:
-      if (event.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) {
-        Guarded([&] { form_.FormKeyDown(app::VK_BACK, {}); });
+      for (settings::TGameAction action : settings::kGameActions) {
+        if (settings::IsHeld(action)) continue;
+        for (const settings::TPadControl& control : bindings_.PadOf(action)) {
+          if (control.Code == event.cbutton.button) {
+            Do(action);
+            break;
+          }
+        }
       }
       break;
     case SDL_WINDOWEVENT:
@@ -100,6 +118,8 @@ void TMessageLoop::HandleWindowEvent(const SDL_WindowEvent& event) {
       break;
     case SDL_WINDOWEVENT_EXPOSED:
       window_.RepaintAll();
+      // A stopped game has no tick coming to paint the window again.
+      if (!form_.DXTimer1.Running()) Guarded([&] { form_.DrawStill(); });
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       window_.RepaintAll();
@@ -111,6 +131,34 @@ void TMessageLoop::HandleWindowEvent(const SDL_WindowEvent& event) {
         SDL_GetWindowSize(window_.Handle(), &width, &height);
         form_.DXDraw1.SetControlSize(width, height);
       }
+      if (!form_.DXTimer1.Running()) Guarded([&] { form_.DrawStill(); });
+      break;
+    default:
+      break;
+  }
+}
+
+void TMessageLoop::Do(settings::TGameAction action) {
+  switch (action) {
+    case settings::TGameAction::Quit:
+      Guarded([&] { form_.FormKeyDown(app::VK_ESCAPE, {}); });
+      break;
+    case settings::TGameAction::Restart:
+      Guarded([&] {
+        form_.FormKeyDown(app::VK_BACK, {});
+        if (paused_) form_.DrawStill();
+      });
+      break;
+    case settings::TGameAction::Fullscreen:
+      window_.ToggleFullscreen();
+      break;
+    case settings::TGameAction::Pause:
+      TogglePause();
+      break;
+    case settings::TGameAction::Mute:
+    case settings::TGameAction::VolumeDown:
+    case settings::TGameAction::VolumeUp:
+      if (OnSoundAction) Guarded([&] { OnSoundAction(action); });
       break;
     default:
       break;
@@ -118,9 +166,23 @@ void TMessageLoop::HandleWindowEvent(const SDL_WindowEvent& event) {
 }
 
 void TMessageLoop::SetActive(bool active) {
-  form_.DXTimer1.SetApplicationActive(active);
-  form_.DXInput1.SetForeground(active);
-  form_.DXSound1.SetForeground(active);
+  active_ = active;
+  Follow();
+}
+
+void TMessageLoop::TogglePause() {
+  paused_ = !paused_;
+  form_.SetPaused(paused_);
+  Follow();
+  // The frame the game stopped on, saying so; going on, the next tick says it no more.
+  if (paused_) Guarded([&] { form_.DrawStill(); });
+}
+
+void TMessageLoop::Follow() {
+  const bool running = active_ && !paused_;
+  form_.DXTimer1.SetApplicationActive(running);
+  form_.DXInput1.SetForeground(running);
+  form_.DXSound1.SetForeground(running);
 }
 
 }  // namespace stickpuff::platform

@@ -6,20 +6,30 @@
 #include <SDL.h>
 
 #include <exception>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/form1.h"
 #include "platform/sdl_window.h"
+#include "settings/bindings.h"
 
 namespace stickpuff::platform {
 
-// F11 or Alt+Enter, pressed (not repeated). The key still reaches FormKeyDown,
-// which ignores it, and a held Enter is still the fart key.
-bool TogglesFullscreen(const SDL_KeyboardEvent& key);
+// The actions a key event presses, by the settings' keys, in the order of
+// the actions. A key held down and repeating presses only the volume keys
+// again; the others happen once for each press.
+std::vector<settings::TGameAction> ActionsPressed(const settings::TBindings& bindings,
+                                                  const SDL_KeyboardEvent& key);
 
 class TMessageLoop {
  public:
-  TMessageLoop(app::TForm1& form, TSDLWindow& window) : form_(form), window_(window) {}
+  // The keys and pad buttons are the defaults until Bind.
+  TMessageLoop(app::TForm1& form, TSDLWindow& window);
+
+  void Bind(const settings::TBindings& bindings) { bindings_ = bindings; }
+  // Mute and the volume keys: the application keeps the settings.
+  std::function<void(settings::TGameAction)> OnSoundAction;
 
   // Runs until the form asks to close.
   void Run();
@@ -33,8 +43,18 @@ class TMessageLoop {
     Guarded([&] { form_.DXTimer1.Check(); });
   }
   // The application came to the front (true) or left it: the timer, the input
-  // and the sound follow.
+  // and the sound follow, unless the player paused the game.
   void SetActive(bool active);
+  // The pause key: the game stops as it does behind another window, and a
+  // still frame says so; again, and it goes on.
+  void TogglePause();
+  bool Paused() const { return paused_; }
+  // While the timer is stopped: draws a still frame when the notice changed.
+  void RefreshStill() {
+    Guarded([&] {
+      if (form_.StillFrameDue()) form_.DrawStill();
+    });
+  }
 
   // Runs `handler`, showing any error it raises instead of letting it end the program.
   template <class F>
@@ -50,9 +70,15 @@ class TMessageLoop {
   // The standard error box: the message goes to standard error and to a box over the window.
   void ShowError(const std::string& message);
   void HandleWindowEvent(const SDL_WindowEvent& event);
+  void Do(settings::TGameAction action);
+  // The timer, the input and the sound run while in front and not paused.
+  void Follow();
 
   app::TForm1& form_;
   TSDLWindow& window_;
+  settings::TBindings bindings_;
+  bool active_ = true;
+  bool paused_ = false;
 };
 
 }  // namespace stickpuff::platform

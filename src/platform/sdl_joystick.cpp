@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/sdl_input_names.h"
+
 namespace stickpuff::platform {
 namespace {
 
@@ -71,7 +73,37 @@ engine::TJoystickReading TSDLJoystick::ReadController() const {
   for (int b = SDL_CONTROLLER_BUTTON_A; b < SDL_CONTROLLER_BUTTON_DPAD_UP; ++b) {
     if (held(static_cast<SDL_GameControllerButton>(b))) reading.Buttons |= 1u << b;
   }
+  if (bound_) {
+    // The settings' controls in place of the named ones: walking pushes the
+    // axis all the way, as the d-pad does.
+    const bool left = Held(settings::TGameAction::WalkLeft);
+    const bool right = Held(settings::TGameAction::WalkRight);
+    reading.X = left == right ? 0 : (left ? -kFullTravel : kFullTravel);
+    reading.Buttons &= ~3u;
+    if (Held(settings::TGameAction::Jump)) reading.Buttons |= 1u;
+    if (Held(settings::TGameAction::Fart)) reading.Buttons |= 2u;
+  }
   return reading;
+}
+
+bool TSDLJoystick::Held(settings::TGameAction action) const {
+  for (const settings::TPadControl& control : bindings_.PadOf(action)) {
+    if (control.Code < TSDLInputNames::kAxisHalves) {
+      if (SDL_GameControllerGetButton(controller_,
+                                      static_cast<SDL_GameControllerButton>(control.Code)) != 0) {
+        return true;
+      }
+      continue;
+    }
+    // Past half-way, as the input component takes a stick.
+    const int32_t position = ScaleJoystickAxis(
+        SDL_GameControllerGetAxis(controller_, TSDLInputNames::AxisOf(control.Code)));
+    if (TSDLInputNames::Positive(control.Code) ? position > kFullTravel / 2
+                                               : position < -kFullTravel / 2) {
+      return true;
+    }
+  }
+  return false;
 }
 
 engine::TJoystickReading TSDLJoystick::ReadRaw() const {

@@ -5,13 +5,16 @@
 // other joystick is read raw: its first two axes, its first hat, its buttons
 // by number. It is looked for again whenever none is open, so one plugged in
 // after start is used without a restart; one pulled out reads as no joystick
-// from the next update on, leaving nothing held.
+// from the next update on, leaving nothing held. Once bound to the player's
+// settings, a pad SDL knows walks, jumps and farts with the controls the
+// settings give those actions instead.
 
 #include <SDL.h>
 
 #include <cstdint>
 
 #include "engine/dx_input.h"
+#include "settings/bindings.h"
 
 namespace stickpuff::platform {
 
@@ -30,6 +33,11 @@ class TSDLJoystick final : public engine::IJoystickSource {
   // Whether the open joystick is read through a game-controller mapping.
   bool ReadsAsGameController() const { return controller_ != nullptr; }
 
+  void Bind(const settings::TBindings& bindings) {
+    bindings_ = bindings;
+    bound_ = true;
+  }
+
   // Lets the joystick go; must happen before SDL shuts down. The next Read looks again.
   void Close();
 
@@ -37,9 +45,13 @@ class TSDLJoystick final : public engine::IJoystickSource {
   void Open(int device_index);
   engine::TJoystickReading ReadController() const;
   engine::TJoystickReading ReadRaw() const;
+  // Whether any control the settings give `action` is held.
+  bool Held(settings::TGameAction action) const;
 
   SDL_Joystick* joystick_ = nullptr;
   SDL_GameController* controller_ = nullptr;  // owns joystick_ when set
+  settings::TBindings bindings_;
+  bool bound_ = false;
 };
 
 // An SDL axis position (-32768 .. 32767) on the input component's scale

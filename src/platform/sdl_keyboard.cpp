@@ -1,6 +1,10 @@
 #include "platform/sdl_keyboard.h"
 
 #include <array>
+#include <optional>
+
+#include "app/held_actions.h"
+#include "platform/key_chords.h"
 
 namespace stickpuff::platform {
 namespace {
@@ -57,7 +61,33 @@ TScancodes PhysicalKey(uint32_t vk) {
 
 }  // namespace
 
+void TSDLKeyboard::Bind(const settings::TBindings& bindings, const engine::TKeyAssigns& table) {
+  bindings_ = bindings;
+  action_of_key_.fill(0);
+  for (settings::TGameAction action : settings::kGameActions) {
+    const std::optional<engine::TDXInputState> state = app::InputStateOf(action);
+    if (!state) continue;
+    for (uint32_t vk : table[static_cast<size_t>(*state)]) {
+      if (vk >= 1 && vk < action_of_key_.size()) {
+        action_of_key_[vk] = static_cast<int>(settings::IndexOf(action)) + 1;
+      }
+    }
+  }
+}
+
 bool TSDLKeyboard::KeyDown(uint32_t vk) {
+  const int action = vk < action_of_key_.size() ? action_of_key_[vk] : 0;
+  if (action == 0) return VirtualKeyDown(vk);
+  int count = 0;
+  const Uint8* held = SDL_GetKeyboardState(&count);
+  const SDL_Keymod modifiers = SDL_GetModState();
+  for (const settings::TKeyChord& key : bindings_.Keys[static_cast<size_t>(action - 1)]) {
+    if (KeyHeld(key, held, count, modifiers)) return true;
+  }
+  return false;
+}
+
+bool TSDLKeyboard::VirtualKeyDown(uint32_t vk) const {
   int count = 0;
   const Uint8* held = SDL_GetKeyboardState(&count);
   const auto down = [&](SDL_Scancode code) {

@@ -41,6 +41,13 @@ void TSDLWindow::SetFullscreen(bool fullscreen) {
   }
 }
 
+SDL_Rect TSDLWindow::WindowedSize() const {
+  if (fullscreen_) return {0, 0, windowed_.w, windowed_.h};
+  SDL_Rect size{};
+  SDL_GetWindowSize(window_, &size.w, &size.h);
+  return size;
+}
+
 void TSDLWindow::RepaintAll() {
   client_area_.RepaintAll();
   converted_repaint_all_ = true;

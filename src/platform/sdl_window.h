@@ -33,6 +33,7 @@ class TSDLWindow final : public engine::IPresenter {
   // With --scale the frame keeps the size it was made at however the window
   // is resized; without, the drawing surface follows the client area.
   void SetKeepsFrameSize(bool keeps) { keeps_frame_size_ = keeps; }
+  bool KeepsFrameSize() const { return keeps_frame_size_; }
   // Whether a new client area size should become the drawing surface's size:
   // not with --scale, and never in fullscreen, where the frame is enlarged instead.
   bool SurfaceFollowsClientArea() const { return !keeps_frame_size_ && !fullscreen_; }
@@ -43,6 +44,9 @@ class TSDLWindow final : public engine::IPresenter {
   void SetFullscreen(bool fullscreen);
   void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
   bool Fullscreen() const { return fullscreen_; }
+  // The client area's size in the window, or in fullscreen the size the
+  // window had before and goes back to.
+  SDL_Rect WindowedSize() const;
 
   // Fetches the window's surface for the frame; in the frame's own pixel
   // format the frame is then composed straight into it where it lands 1:1.

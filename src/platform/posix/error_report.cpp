@@ -10,4 +10,8 @@ void ReportError(const std::string& message) {
   std::fprintf(stderr, "stickpuff: %s\n", message.c_str());
 }
 
+void ReportWarning(const std::string& message) {
+  std::fprintf(stderr, "stickpuff: %s\n", message.c_str());
+}
+
 }  // namespace stickpuff::platform

@@ -15,4 +15,11 @@ void ReportError(const std::string& message) {
   ShowErrorBox(message, nullptr);
 }
 
+// No box: the game goes on, and a run started from a console with its
+// output redirected shows the line.
+void ReportWarning(const std::string& message) {
+  std::fprintf(stderr, "stickpuff: %s\n", message.c_str());
+  std::fflush(stderr);
+}
+
 }  // namespace stickpuff::platform

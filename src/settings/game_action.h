@@ -1,0 +1,46 @@
+#pragma once
+// What a player can do with a key or a pad button. The first four are held:
+// the game reads them at every tick. The others happen once for each press.
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace stickpuff::settings {
+
+enum class TGameAction : int {
+  WalkLeft,
+  WalkRight,
+  Jump,
+  Fart,
+  Restart,
+  Pause,
+  Fullscreen,
+  Quit,
+  Mute,
+  VolumeDown,
+  VolumeUp,
+};
+inline constexpr size_t kGameActionCount = 11;
+
+inline constexpr std::array<TGameAction, kGameActionCount> kGameActions = {
+    TGameAction::WalkLeft, TGameAction::WalkRight,  TGameAction::Jump,       TGameAction::Fart,
+    TGameAction::Restart,  TGameAction::Pause,      TGameAction::Fullscreen, TGameAction::Quit,
+    TGameAction::Mute,     TGameAction::VolumeDown, TGameAction::VolumeUp};
+
+constexpr size_t IndexOf(TGameAction action) {
+  return static_cast<size_t>(action);
+}
+
+// Held for as long as the key is down (walking, jumping, farting), rather
+// than done once per press.
+constexpr bool IsHeld(TGameAction action) {
+  return IndexOf(action) <= IndexOf(TGameAction::Fart);
+}
+
+// Its name in the settings file and in --list-keys: walk_left, jump, ...
+std::string_view ActionName(TGameAction action);
+std::optional<TGameAction> ActionNamed(std::string_view name);
+
+}  // namespace stickpuff::settings

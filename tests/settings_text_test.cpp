@@ -1,0 +1,164 @@
+// The settings file's text: every setting written and read back, and each kind
+// of mistake a hand-edited file can hold, named by its line, with the default
+// standing for what is wrong and the rest of the file still taken.
+
+#include "settings/settings_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "case_names.h"
+#include "platform/sdl_input_names.h"
+#include "settings/binding_text.h"
+
+namespace stickpuff::settings {
+namespace {
+
+const platform::TSDLInputNames kNames;
+
+std::vector<TKeyChord> Keys(const char* text) {
+  return ParseKeys(text, kNames);
+}
+std::vector<TPadControl> Pad(const char* text) {
+  return ParsePadControls(text, kNames, false);
+}
+
+TEST(SettingsText, TheDefaultsAreTodaysKeysWalkingAndJumpingByPlace) {
+  const TSettings defaults = DefaultSettings(kNames);
+  EXPECT_EQ(defaults.Volume, 100);
+  EXPECT_FALSE(defaults.Muted);
+  EXPECT_EQ(defaults.Scale, kAutomaticScale);
+  EXPECT_FALSE(defaults.Fullscreen);
+  const TKeyChord place_h{true, SDL_SCANCODE_H, 0};
+  const TKeyChord typed_p{false, SDLK_p, 0};
+  const TKeyChord alt_return{false, SDLK_RETURN, kAlt};
+  EXPECT_EQ(defaults.Bindings.KeysOf(TGameAction::WalkLeft).front(), place_h);
+  EXPECT_EQ(defaults.Bindings.KeysOf(TGameAction::Pause), std::vector{typed_p});
+  EXPECT_EQ(defaults.Bindings.KeysOf(TGameAction::Fullscreen).at(1), alt_return);
+  EXPECT_EQ(FormatKeys(defaults.Bindings.KeysOf(TGameAction::Fart), kNames),
+            "@X, Return, Keypad Enter");
+  EXPECT_EQ(FormatPadControls(defaults.Bindings.PadOf(TGameAction::WalkLeft), kNames),
+            "dpleft, -leftx");
+  EXPECT_EQ(FormatPadControls(defaults.Bindings.PadOf(TGameAction::Pause), kNames), "start");
+}
+
+TEST(SettingsText, EverySettingIsReadBackAsItWasWritten) {
+  TSettings settings = DefaultSettings(kNames);
+  const TReadSettings defaults = ReadSettingsText(SettingsText(settings, kNames), kNames);
+  EXPECT_TRUE(defaults.Problems.empty());
+  EXPECT_EQ(defaults.Settings, settings);
+
+  settings.Volume = 30;
+  settings.Muted = true;
+  settings.Scale = 3;
+  settings.Fullscreen = true;
+  settings.Bindings.Keys[IndexOf(TGameAction::Jump)] = Keys("@W, Ctrl+Shift+Up, é");
+  settings.Bindings.Keys[IndexOf(TGameAction::Quit)] = {};
+  settings.Bindings.Keys[IndexOf(TGameAction::VolumeUp)] = Keys("=, Keypad +, Alt+=");
+  settings.Bindings.Pad[IndexOf(TGameAction::Fart)] = Pad("+righttrigger, x");
+  settings.Bindings.Pad[IndexOf(TGameAction::WalkLeft)] = Pad("-rightx");
+  const std::string text = SettingsText(settings, kNames);
+  const TReadSettings read = ReadSettingsText(text, kNames);
+  EXPECT_TRUE(read.Problems.empty()) << read.Problems.front().What;
+  EXPECT_EQ(read.Settings, settings) << text;
+  EXPECT_NE(text.find("jump = @W, Shift+Ctrl+Up, é\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("quit =\n"), std::string::npos) << text;
+  for (size_t start = 0, end; start < text.size(); start = end + 1) {
+    end = text.find('\n', start);
+    EXPECT_LE(end - start, kMaxSettingsLine) << text.substr(start, end - start);
+  }
+}
+
+TEST(SettingsText, APlayerMayWriteNamesAsTheyLikeAndListsOnSeveralLines) {
+  const TReadSettings read = ReadSettingsText(
+      "\xEF\xBB\xBF; written on Windows\r\n"
+      "[keys]\r\n"
+      "jump = space, keypad 8 ; inline comment\r\n"
+      "  alt+z\r\n"
+      "[view]\r\n"
+      "scale = AUTO\r\n"
+      "fullscreen = On\r\n"
+      "[pad]\r\n"
+      "pause = START\r\n"
+      "fart = lefttrigger\r\n",
+      kNames);
+  EXPECT_TRUE(read.Problems.empty()) << read.Problems.front().What;
+  EXPECT_EQ(FormatKeys(read.Settings.Bindings.KeysOf(TGameAction::Jump), kNames),
+            "Space, Keypad 8, Alt+Z");
+  EXPECT_EQ(read.Settings.Scale, kAutomaticScale);
+  EXPECT_TRUE(read.Settings.Fullscreen);
+  EXPECT_EQ(FormatPadControls(read.Settings.Bindings.PadOf(TGameAction::Pause), kNames), "start");
+  EXPECT_EQ(FormatPadControls(read.Settings.Bindings.PadOf(TGameAction::Fart), kNames),
+            "+lefttrigger");
+}
+
+struct TBadFile {
+  const char* what;
+  std::string text;
+  int line;                // of the first problem
+  const char* says;        // part of the first problem
+  size_t problems;         // in all
+  int volume_after = 100;  // the good lines are still taken
+};
+
+class SettingsTextBadFile : public ::testing::TestWithParam<TBadFile> {};
+
+TEST_P(SettingsTextBadFile, NamesTheLineAndKeepsTheDefaultForIt) {
+  const TBadFile& c = GetParam();
+  const TReadSettings read = ReadSettingsText(c.text, kNames);
+  ASSERT_EQ(read.Problems.size(), c.problems);
+  EXPECT_EQ(read.Problems.front().Line, c.line);
+  EXPECT_NE(read.Problems.front().What.find(c.says), std::string::npos)
+      << read.Problems.front().What;
+  EXPECT_EQ(read.Settings.Volume, c.volume_after);
+  // What was wrong has its default; here the keys are always the defaults.
+  const TSettings defaults = DefaultSettings(kNames);
+  EXPECT_EQ(read.Settings.Bindings, defaults.Bindings);
+  EXPECT_EQ(read.Settings.Scale, defaults.Scale);
+  EXPECT_EQ(read.Settings.Muted, defaults.Muted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsTextBadFile,
+    ::testing::Values(
+        TBadFile{"volume over 100", "[sound]\nvolume = 101\n", 2,
+                 "the volume must be a whole number from 0 to 100, not '101'", 1},
+        TBadFile{"volume below 0", "[sound]\nvolume = -5\n", 2, "not '-5'", 1},
+        TBadFile{"volume with a sign", "[sound]\nvolume = 50%\nvolume = 4x\n", 2, "not '50%'", 2},
+        TBadFile{"muted neither yes nor no", "[sound]\nvolume = 20\nmuted = maybe\n", 3,
+                 "muted must be yes or no, not 'maybe'", 1, 20},
+        TBadFile{"scale out of range", "[view]\nscale = 9\n", 2,
+                 "the scale must be auto or a whole number from 1 to 8, not '9'", 1},
+        TBadFile{"scale zero", "[view]\nscale = 0\n", 2, "not '0'", 1},
+        TBadFile{"unknown key name", "; mine\n[keys]\njmup = Space\n", 3,
+                 "[keys] has no setting named 'jmup'", 1},
+        TBadFile{"unknown key among good ones", "[keys]\njump = Space, Kaboom\n", 2,
+                 "jump: no key is named 'Kaboom'", 1},
+        TBadFile{"unknown key by place", "[keys]\nfart = @Nowhere\n", 2,
+                 "fart: no key is named '@Nowhere'", 1},
+        TBadFile{"an empty name in a list", "[keys]\nwalk_left = , Left\n", 2,
+                 "walk_left: an empty name in the list", 1},
+        TBadFile{"unknown pad control", "[pad]\njump = z\n", 2,
+                 "jump: no pad button or stick direction is named 'z'", 1},
+        TBadFile{"a stick for a press", "[pad]\npause = +leftx\n", 2,
+                 "pause: '+leftx' is not a button", 1},
+        TBadFile{"a stick without its direction", "[pad]\nwalk_left = leftx\n", 2,
+                 "no pad button or stick direction is named 'leftx'", 1},
+        TBadFile{"a setting before any section", "volume = 3\n[sound]\nvolume = 40\n", 1,
+                 "'volume' is not in a [section]", 1, 40},
+        TBadFile{"an unknown section", "[colours]\nsky = blue\n[sound]\nvolume = 40\n", 2,
+                 "[colours] has no setting named 'sky'", 1, 40},
+        TBadFile{"a line that is no setting", "[sound]\nlouder please\nvolume = 40\n", 2,
+                 "not a setting ('name = value'), a [section] or a comment", 1, 40},
+        TBadFile{"a section left open", "[sound\nvolume = 40\n", 1, "not a setting", 2},
+        TBadFile{"a line too long for the reader",
+                 "[sound]\n; " + std::string(250, 'x') + "\nvolume = 40\n", 2,
+                 "the line is longer than 196 characters", 1, 40},
+        TBadFile{"a long line whose end looks like a setting",
+                 "[sound]\nmuted = " + std::string(200, ' ') + "volume = 1\n", 2,
+                 "the line is longer than 196 characters", 1}),
+    stickpuff::testing::TCaseName());
+
+}  // namespace
+}  // namespace stickpuff::settings
