@@ -138,5 +138,14 @@ add_test(NAME WindowsRealWindowUnderWine
 add_test(NAME WindowsStartupErrorInMessageBox
   COMMAND ${STICKPUFF_WINDOWS_TESTS}/error_box_test.sh $<TARGET_FILE:stickpuff>
     ${STICKPUFF_WINE_PREFIX})
-set_tests_properties(WindowsRealWindowUnderWine WindowsStartupErrorInMessageBox PROPERTIES
-  TIMEOUT 120 RUN_SERIAL TRUE)
+# The settings file in %APPDATA%, and the display's scaling at 200%.
+if(STICKPUFF_INIH_LIBRARY)
+  set(STICKPUFF_READS_SETTINGS yes)
+else()
+  set(STICKPUFF_READS_SETTINGS no)
+endif()
+add_test(NAME WindowsSettingsAndHighDpiUnderWine
+  COMMAND ${STICKPUFF_WINDOWS_TESTS}/settings_test.sh $<TARGET_FILE:stickpuff>
+    ${STICKPUFF_WINE_PREFIX} ${STICKPUFF_READS_SETTINGS})
+set_tests_properties(WindowsRealWindowUnderWine WindowsStartupErrorInMessageBox
+  WindowsSettingsAndHighDpiUnderWine PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
-#include <charconv>
 #include <cstring>
 #include <optional>
 
-#include "settings/binding_text.h"
+#include "settings/setting_value.h"
 #include "settings/settings_text.h"
 
 namespace stickpuff::settings {
@@ -65,35 +63,6 @@ class TLineFeed {
   std::vector<int> line_starts_;  // inih's line n is the file's line line_starts_[n - 1]
 };
 
-std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
-}
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
-
-std::optional<int32_t> WholeNumber(std::string_view text, int32_t lowest, int32_t highest) {
-  int32_t number = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  const bool digits_only = !text.empty() && text.find_first_not_of("0123456789") == text.npos;
-  if (!digits_only || error != std::errc() || end != text.data() + text.size() || number < lowest ||
-      number > highest) {
-    return std::nullopt;
-  }
-  return number;
-}
-
-std::optional<bool> YesOrNo(std::string_view text) {
-  const std::string lower = Lower(text);
-  if (lower == "yes" || lower == "true" || lower == "on" || lower == "1") return true;
-  if (lower == "no" || lower == "false" || lower == "off" || lower == "0") return false;
-  return std::nullopt;
-}
-
 class TReader {
  public:
   TReader(std::string_view text, const IInputNames& names)
@@ -121,77 +90,20 @@ class TReader {
     return 1;  // every problem is noted here, with its line
   }
 
+  // A list met again (or a line that goes on, indented, below it) adds to
+  // what it has; after a mistake it keeps its default.
   void Take(std::string_view section, std::string_view name, std::string_view value) {
-    TSettings& settings = result_.Settings;
-    if (section == "sound" && name == "volume") {
-      Number(value, 0, kMaxVolume, "the volume must be", settings.Volume);
-    } else if (section == "sound" && name == "muted") {
-      Flag(value, "muted", settings.Muted);
-    } else if (section == "view" && name == "scale") {
-      if (Lower(value) == "auto") {
-        settings.Scale = kAutomaticScale;
-      } else {
-        Number(value, 1, kMaxScale, "the scale must be auto or", settings.Scale);
-      }
-    } else if (section == "view" && name == "fullscreen") {
-      Flag(value, "fullscreen", settings.Fullscreen);
-    } else if ((section == "keys" || section == "pad") && ActionNamed(name)) {
-      Binding(section == "keys", *ActionNamed(name), value);
-    } else if (section.empty()) {
-      Problem("'" + std::string(name) + "' is not in a [section]");
-    } else {
-      Problem("[" + std::string(section) + "] has no setting named " + Quoted(name));
+    const std::optional<TGameAction> action = ActionNamed(name);
+    const bool list = (section == "keys" || section == "pad") && action.has_value();
+    const size_t index = list ? IndexOf(*action) + (section == "pad" ? kGameActionCount : 0) : 0;
+    if (list && bad_[index]) return;
+    const bool adds = list && seen_[index];
+    if (std::optional<std::string> problem =
+            ApplySetting(result_.Settings, defaults_, section, name, value, names_, adds)) {
+      Problem(std::move(*problem));
+      if (list) bad_[index] = true;
     }
-  }
-
-  // `must` begins the complaint: "the volume must be".
-  void Number(std::string_view value, int32_t lowest, int32_t highest, const std::string& must,
-              int32_t& target) {
-    if (const std::optional<int32_t> number = WholeNumber(value, lowest, highest)) {
-      target = *number;
-    } else {
-      Problem(must + " a whole number from " + std::to_string(lowest) + " to " +
-              std::to_string(highest) + ", not " + Quoted(value));
-    }
-  }
-
-  void Flag(std::string_view value, const std::string& what, bool& target) {
-    if (const std::optional<bool> flag = YesOrNo(value)) {
-      target = *flag;
-    } else {
-      Problem(what + " must be yes or no, not " + Quoted(value));
-    }
-  }
-
-  // A name met again (or a line that goes on, indented, below it) adds to its list.
-  void Binding(bool keys, TGameAction action, std::string_view value) {
-    const size_t index = IndexOf(action);
-    std::array<bool, kGameActionCount>& seen = keys ? keys_seen_ : pad_seen_;
-    std::array<bool, kGameActionCount>& bad = keys ? keys_bad_ : pad_bad_;
-    if (bad[index]) return;
-    TBindings& bindings = result_.Settings.Bindings;
-    try {
-      if (keys) {
-        std::vector<TKeyChord> parsed = ParseKeys(value, names_);
-        std::vector<TKeyChord>& list = bindings.Keys[index];
-        if (!seen[index]) list.clear();
-        list.insert(list.end(), parsed.begin(), parsed.end());
-      } else {
-        std::vector<TPadControl> parsed = ParsePadControls(value, names_, !IsHeld(action));
-        std::vector<TPadControl>& list = bindings.Pad[index];
-        if (!seen[index]) list.clear();
-        list.insert(list.end(), parsed.begin(), parsed.end());
-      }
-      seen[index] = true;
-    } catch (const EBindingError& error) {
-      bad[index] = true;
-      if (keys) {
-        bindings.Keys[index] = defaults_.Bindings.Keys[index];
-      } else {
-        bindings.Pad[index] = defaults_.Bindings.Pad[index];
-      }
-      Problem(std::string(ActionName(action)) + ": " + error.what());
-    }
+    if (list) seen_[index] = true;
   }
 
   void Problem(std::string what) { problems_.push_back({feed_.CurrentLine(), std::move(what)}); }
@@ -201,13 +113,16 @@ class TReader {
   const TSettings defaults_;
   TReadSettings result_;
   std::vector<TSettingsProblem> problems_;
-  std::array<bool, kGameActionCount> keys_seen_{};
-  std::array<bool, kGameActionCount> pad_seen_{};
-  std::array<bool, kGameActionCount> keys_bad_{};
-  std::array<bool, kGameActionCount> pad_bad_{};
+  // Per list: the keys' of each action, then the pad's.
+  std::array<bool, 2 * kGameActionCount> seen_{};
+  std::array<bool, 2 * kGameActionCount> bad_{};
 };
 
 }  // namespace
+
+bool ReadsSettings() {
+  return true;
+}
 
 TReadSettings ReadSettingsText(std::string_view text, const IInputNames& names) {
   return TReader(text, names).Read();

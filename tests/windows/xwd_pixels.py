@@ -2,6 +2,8 @@
 """Reads pixels from window dumps made by `xwd -id WINDOW` (32-bit TrueColor).
 
   xwd_pixels.py pixel DUMP X Y      prints "R G B" of one pixel
+  xwd_pixels.py blocks DUMP N       prints how many N x N blocks, from the
+                                    top-left corner on, are not one colour
   xwd_pixels.py shift BEFORE AFTER  prints how far, in whole pixels, the dark
                                     drawing below the heads-up text moved to
                                     the right between the dumps (negative: to
@@ -56,6 +58,11 @@ def main():
             return
         mean = lambda points: sum(x for x, _ in points) / len(points)
         print(round(mean(came) - mean(gone)), len(gone) + len(came))
+    elif sys.argv[1] == "blocks":
+        width, height, rgb = load(sys.argv[2])
+        n = int(sys.argv[3])
+        print(sum(1 for y in range(0, height - n + 1, n) for x in range(0, width - n + 1, n)
+                  if len({rgb(x + i, y + j) for i in range(n) for j in range(n)}) > 1))
     else:
         raise SystemExit(__doc__)
 
