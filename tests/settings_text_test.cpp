@@ -60,12 +60,17 @@ TEST(SettingsText, EverySettingIsReadBackAsItWasWritten) {
   settings.Bindings.Keys[IndexOf(TGameAction::VolumeUp)] = Keys("=, Keypad +, Alt+=");
   settings.Bindings.Pad[IndexOf(TGameAction::Fart)] = Pad("+righttrigger, x");
   settings.Bindings.Pad[IndexOf(TGameAction::WalkLeft)] = Pad("-rightx");
+  // A list too long for one line goes on below it.
+  settings.Bindings.Keys[IndexOf(TGameAction::Fart)] = Keys(
+      "A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z, 0, 1, "
+      "2, 3, 4, 5, 6, 7, 8, 9, Keypad 0, Keypad 1, Keypad 2, Keypad 3, Keypad 4, Keypad 5");
   const std::string text = SettingsText(settings, kNames);
   const TReadSettings read = ReadSettingsText(text, kNames);
   EXPECT_TRUE(read.Problems.empty()) << read.Problems.front().What;
   EXPECT_EQ(read.Settings, settings) << text;
   EXPECT_NE(text.find("jump = @W, Shift+Ctrl+Up, é\n"), std::string::npos) << text;
   EXPECT_NE(text.find("quit =\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("volume_up = =, Keypad +, Alt+=\n"), std::string::npos) << text;
   for (size_t start = 0, end; start < text.size(); start = end + 1) {
     end = text.find('\n', start);
     EXPECT_LE(end - start, kMaxSettingsLine) << text.substr(start, end - start);
@@ -141,6 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "jump: no key is named 'Kaboom'", 1},
         TBadFile{"unknown key by place", "[keys]\nfart = @Nowhere\n", 2,
                  "fart: no key is named '@Nowhere'", 1},
+        TBadFile{"the semicolon key by what it types", "[keys]\njump = ;\n", 2,
+                 "jump: the ';' key is named by its place here: @;", 1},
         TBadFile{"an empty name in a list", "[keys]\nwalk_left = , Left\n", 2,
                  "walk_left: an empty name in the list", 1},
         TBadFile{"unknown pad control", "[pad]\njump = z\n", 2,

@@ -69,6 +69,10 @@ std::vector<TKeyChord> ParseKeys(std::string_view text, const IInputNames& names
         }
       }
     }
+    if (item == ";") {
+      // A ';' after a space begins a comment in the settings file.
+      throw EBindingError("the ';' key is named by its place here: @;");
+    }
     if (item.size() > 1 && item.front() == '@') {
       key.ByPlace = true;
       item = Trimmed(item.substr(1));

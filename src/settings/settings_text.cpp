@@ -1,13 +1,40 @@
 #include "settings/settings_text.h"
 
+#include <cctype>
+#include <string>
+
 #include "settings/binding_text.h"
 
 namespace stickpuff::settings {
 namespace {
 
-// "name = list", or "name =" for an empty list.
+// Past this, a list goes on, indented, on the lines below (the reader's lines
+// are at most kMaxSettingsLine long).
+constexpr size_t kListLineWidth = 80;
+
+// "name = list", or "name =" for an empty list; a long list goes on, indented,
+// on the lines below, broken where a comma would be.
 std::string Line(TGameAction action, const std::string& list) {
-  return std::string(ActionName(action)) + " =" + (list.empty() ? "" : " " + list) + "\n";
+  std::string text = std::string(ActionName(action)) + " =";
+  if (list.empty()) return text + "\n";
+  text += ' ';
+  size_t line_start = 0;
+  for (size_t start = 0; start < list.size();) {
+    size_t end = list.find(", ", start);
+    end = end == std::string::npos ? list.size() : end;
+    // A line that goes on must not begin with what would make it a comment.
+    const unsigned char first = static_cast<unsigned char>(list[start]);
+    const bool may_begin = std::isalnum(first) != 0 || first == '@' || first == '+' || first == '-';
+    if (start > 0 && may_begin && text.size() - line_start + (end - start) > kListLineWidth) {
+      text.resize(text.size() - 2);  // no comma ends a line: it would begin an empty name
+      text += "\n  ";
+      line_start = text.size() - 2;
+    }
+    text.append(list, start, end - start);
+    if (end < list.size()) text += ", ";
+    start = end + 2;
+  }
+  return text + "\n";
 }
 
 }  // namespace
