@@ -101,6 +101,30 @@ TEST(SettingsText, APlayerMayWriteNamesAsTheyLikeAndListsOnSeveralLines) {
             "+lefttrigger");
 }
 
+TEST(BindingText, KeyListsAreReadAsSDLNamesThemAndRefusedNamingTheKeyAtFault) {
+  EXPECT_EQ(FormatKeys(Keys("alt+ctrl+Return, @;, keypad enter, Shift+@Left"), kNames),
+            "Ctrl+Alt+Return, @;, Keypad Enter, Shift+@Left");
+  EXPECT_TRUE(Keys("  ").empty()) << "no key at all";
+  EXPECT_EQ(FormatKeys(Keys("@"), kNames), "@") << "the key that types @";
+  const struct {
+    const char* text;
+    const char* says;
+  } refused[] = {
+      {"Space,", "an empty name in the list"},
+      {"Alt+", "no key is named 'Alt+'"},
+      {"Alt+Nothing", "no key is named 'Alt+Nothing'"},
+      {";", "the ';' key is named by its place here: @;"},  // as the web page's panel may give it
+  };
+  for (const auto& c : refused) {
+    try {
+      Keys(c.text);
+      ADD_FAILURE() << c.text << " was taken";
+    } catch (const EBindingError& error) {
+      EXPECT_STREQ(error.what(), c.says) << c.text;
+    }
+  }
+}
+
 struct TBadFile {
   const char* what;
   std::string text;
@@ -146,8 +170,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "jump: no key is named 'Kaboom'", 1},
         TBadFile{"unknown key by place", "[keys]\nfart = @Nowhere\n", 2,
                  "fart: no key is named '@Nowhere'", 1},
-        TBadFile{"the semicolon key by what it types", "[keys]\njump = ;\n", 2,
-                 "jump: the ';' key is named by its place here: @;", 1},
         TBadFile{"an empty name in a list", "[keys]\nwalk_left = , Left\n", 2,
                  "walk_left: an empty name in the list", 1},
         TBadFile{"unknown pad control", "[pad]\njump = z\n", 2,
