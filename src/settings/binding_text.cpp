@@ -48,7 +48,11 @@ std::vector<std::string_view> Items(std::string_view text) {
 }
 
 std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
+  // Built up rather than added together, which GCC 12 warns of wrongly (-Wrestrict).
+  std::string quoted(1, '\'');
+  quoted += text;
+  quoted += '\'';
+  return quoted;
 }
 
 }  // namespace

@@ -11,7 +11,11 @@ namespace stickpuff::settings {
 namespace {
 
 std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
+  // Built up rather than added together, which GCC 12 warns of wrongly (-Wrestrict).
+  std::string quoted(1, '\'');
+  quoted += text;
+  quoted += '\'';
+  return quoted;
 }
 
 std::string Lower(std::string_view text) {
@@ -101,14 +105,19 @@ std::optional<std::string> ApplySetting(TSettings& settings, const TSettings& de
       }
       return std::nullopt;
     } catch (const EBindingError& error) {
-      bindings.Keys[index] =
-          section == "keys" ? defaults.Bindings.Keys[index] : bindings.Keys[index];
-      bindings.Pad[index] = section == "pad" ? defaults.Bindings.Pad[index] : bindings.Pad[index];
+      if (section == "keys") {
+        bindings.Keys[index] = defaults.Bindings.Keys[index];
+      } else {
+        bindings.Pad[index] = defaults.Bindings.Pad[index];
+      }
       return std::string(name) + ": " + error.what();
     }
   }
   if (section.empty()) return Quoted(name) + " is not in a [section]";
-  return "[" + std::string(section) + "] has no setting named " + Quoted(name);
+  std::string problem(1, '[');
+  problem += section;
+  problem += "] has no setting named ";
+  return problem + Quoted(name);
 }
 
 }  // namespace stickpuff::settings

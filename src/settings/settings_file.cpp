@@ -14,7 +14,11 @@ namespace stickpuff::settings {
 namespace {
 
 std::string Quoted(const std::filesystem::path& path) {
-  return "'" + path.string() + "'";
+  // Built up rather than added together, which GCC 12 warns of wrongly (-Wrestrict).
+  std::string quoted(1, '\'');
+  quoted += path.string();
+  quoted += '\'';
+  return quoted;
 }
 
 std::string SystemMessage(int error) {
