@@ -1,6 +1,6 @@
 # The web page downloads the game, so it carries only the glyphs the heads-up
-# text draws (the frame rate and the animation position: see
-# TForm1::DrawHeadsUpText), cut from DejaVu Sans with fontTools at build time,
+# text draws (the frame rate, the animation position and the notices: see
+# TForm1::HeadsUpText and src/app/sound_notice.h), cut from DejaVu Sans with fontTools at build time,
 # on the build machine. Outlines, hinting and kerning of those glyphs are kept,
 # so the text rasterizes to the same pixels: scripts/test-web.sh compares every
 # heads-up text the web build renders with the native build's, which embeds the
@@ -8,7 +8,7 @@
 #
 # In: STICKPUFF_HUD_FONT (the whole font). Out: STICKPUFF_HUD_FONT (the subset).
 
-set(STICKPUFF_HUD_GLYPHS "FPS: 0123456789-")
+set(STICKPUFF_HUD_GLYPHS "FPS: 0123456789-PausedSoundffVlm%")
 find_program(STICKPUFF_FONTTOOLS_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
 if(STICKPUFF_FONTTOOLS_PYTHON)
   execute_process(COMMAND ${STICKPUFF_FONTTOOLS_PYTHON} -c "import fontTools.subset"

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "app/sound_notice.h"
 #include "assets/stored_design.h"
 #include "clouds/random.h"
 #include "engine/rounding.h"
@@ -139,7 +140,7 @@ void TForm1::ShowNotice(std::string text) {
 }
 
 std::string TForm1::NoticeText() {
-  if (paused_) return "Paused";
+  if (paused_) return kPausedNotice;
   if (!notice_.empty() && clock_.Milliseconds() - notice_since_ >= kNoticeMs) notice_.clear();
   return notice_;
 }

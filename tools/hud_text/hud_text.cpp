@@ -1,6 +1,7 @@
 // stickpuff-hud-text: prints, one line each, a digest of the rasterized mask of
 // every heads-up text the game can show in practice: "FPS: N" for N from 0 to
-// 999 and the animation position from -99 to 999, at the heads-up text's size.
+// 999, the animation position from -99 to 999, and the notices (paused, the
+// volume, the sound off), at the heads-up text's size.
 //   <text>|<width>x<height>|<64-bit FNV-1a of the coverage bytes, in hex>
 // The web build embeds only the glyphs these texts use; scripts/test-web.sh
 // runs this natively (the whole font) and under node (the subset) and requires
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/sound_notice.h"
 #include "engine/canvas.h"
 #include "platform/ttf_font.h"
 
@@ -40,5 +42,9 @@ int main() {
   };
   for (int n = 0; n <= 999; ++n) print("FPS: " + std::to_string(n));
   for (int n = -99; n <= 999; ++n) print(std::to_string(n));
+  print(stickpuff::app::kPausedNotice);
+  print(stickpuff::app::SoundNotice(0, true));
+  for (int volume = 0; volume <= 100; volume += 10)
+    print(stickpuff::app::SoundNotice(volume, false));
   return 0;
 }
