@@ -11,6 +11,7 @@
 #include "case_names.h"
 #include "platform/sdl_input_names.h"
 #include "settings/binding_text.h"
+#include "settings/setting_value.h"
 
 namespace stickpuff::settings {
 namespace {
@@ -123,6 +124,30 @@ TEST(BindingText, KeyListsAreReadAsSDLNamesThemAndRefusedNamingTheKeyAtFault) {
       EXPECT_STREQ(error.what(), c.says) << c.text;
     }
   }
+}
+
+TEST(SettingValue, EachSettingIsGivenAsItIsTakenBack) {
+  const TSettings defaults = DefaultSettings(kNames);
+  TSettings settings = defaults;
+  const struct {
+    const char* section;
+    const char* name;
+    const char* value;
+  } fields[] = {{"sound", "volume", "30"},
+                {"sound", "muted", "yes"},
+                {"view", "scale", "3"},
+                {"view", "fullscreen", "yes"},
+                {"keys", "jump", "@W, Alt+Space"},
+                {"pad", "pause", "start, back"},
+                {"keys", "quit", ""}};
+  for (const auto& f : fields) {
+    EXPECT_EQ(ApplySetting(settings, defaults, f.section, f.name, f.value, kNames), std::nullopt);
+    EXPECT_EQ(SettingValue(settings, f.section, f.name, kNames), f.value);
+  }
+  EXPECT_EQ(ApplySetting(settings, defaults, "keys", "jump", "Kaboom", kNames),
+            "jump: no key is named 'Kaboom'");
+  EXPECT_EQ(SettingValue(settings, "keys", "jump", kNames), "@Z, Space") << "the default again";
+  EXPECT_EQ(SettingValue(settings, "sound", "loudness", kNames), std::nullopt);
 }
 
 struct TBadFile {

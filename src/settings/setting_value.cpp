@@ -120,4 +120,19 @@ std::optional<std::string> ApplySetting(TSettings& settings, const TSettings& de
   return problem + Quoted(name);
 }
 
+std::optional<std::string> SettingValue(const TSettings& settings, std::string_view section,
+                                        std::string_view name, const IInputNames& names) {
+  const auto yes_or_no = [](bool flag) { return std::string(flag ? "yes" : "no"); };
+  if (section == "sound" && name == "volume") return std::to_string(settings.Volume);
+  if (section == "sound" && name == "muted") return yes_or_no(settings.Muted);
+  if (section == "view" && name == "scale") {
+    return settings.Scale == kAutomaticScale ? std::string("auto") : std::to_string(settings.Scale);
+  }
+  if (section == "view" && name == "fullscreen") return yes_or_no(settings.Fullscreen);
+  const std::optional<TGameAction> action = ActionNamed(name);
+  if (section == "keys" && action) return FormatKeys(settings.Bindings.KeysOf(*action), names);
+  if (section == "pad" && action) return FormatPadControls(settings.Bindings.PadOf(*action), names);
+  return std::nullopt;
+}
+
 }  // namespace stickpuff::settings

@@ -20,4 +20,9 @@ std::optional<std::string> ApplySetting(TSettings& settings, const TSettings& de
                                         std::string_view value, const IInputNames& names,
                                         bool adds = false);
 
+// The setting's value as ApplySetting takes it back ("70", "yes", "auto",
+// "@Z, Space"), or nothing for a setting there is not.
+std::optional<std::string> SettingValue(const TSettings& settings, std::string_view section,
+                                        std::string_view name, const IInputNames& names);
+
 }  // namespace stickpuff::settings

@@ -12,15 +12,19 @@
 
 #include "app/form1.h"
 #include "app/platform_services.h"
+#include "app/sound_notice.h"
 #include "platform/message_loop.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_clock.h"
+#include "platform/sdl_input_names.h"
 #include "platform/sdl_joystick.h"
 #include "platform/sdl_keyboard.h"
 #include "platform/sdl_window.h"
 #include "platform/ttf_font.h"
 #include "platform/web/page_levels.h"
 #include "replay/trace_line.h"
+#include "settings/player_changes.h"
+#include "settings/setting_value.h"
 #include "world/level.h"
 #include "world/level_file.h"
 
@@ -35,8 +39,29 @@ class TWebGame {
       : window_("Form1", 632, 453),
         services_{clock_, window_, font_, keyboard_, joystick_, &audio_},
         form_(services_),
-        loop_(form_, window_) {
+        loop_(form_, window_),
+        defaults_(settings::DefaultSettings(names_)),
+        chosen_(defaults_) {
     SDL_SetWindowSize(window_.Handle(), form_.ClientWidth, form_.ClientHeight);
+    // The page keeps the settings (in the browser's local storage) and hands
+    // them over one by one (stickpuff_setting); a sound key's change goes
+    // back to it.
+    UseSettings();
+    loop_.OnSoundAction = [this](settings::TGameAction action) {
+      settings::ApplySoundAction(chosen_, action);
+      UseSettings();
+      form_.ShowNotice(app::SoundNotice(chosen_.Volume, chosen_.Muted));
+      for (const char* name : {"volume", "muted"}) {
+        const std::string value = settings::SettingValue(chosen_, "sound", name, names_).value();
+        EM_ASM(
+            {
+              if (Module.onSettingChanged) {
+                Module.onSettingChanged(UTF8ToString($0), UTF8ToString($1), UTF8ToString($2));
+              }
+            },
+            "sound", name, value.c_str());
+      }
+    };
     form_.DXWaveList1.OnStart = [this](const engine::TWaveCollectionItem& wave) {
       sounds_.push_back(wave.Name);
     };
@@ -56,7 +81,9 @@ class TWebGame {
   // One frame callback: the messages that came since the last, then the timer's check.
   void Frame() {
     TakeMessages();
-    if (!form_.CloseRequested()) loop_.TickIfDue();
+    if (form_.CloseRequested()) return;
+    loop_.TickIfDue();
+    if (!form_.DXTimer1.Running()) loop_.RefreshStill();  // a paused game's notice
   }
 
   // Hands SDL's waiting messages to the message loop.
@@ -74,6 +101,22 @@ class TWebGame {
     form_.Restart();
   }
   const world::TLevel& Level() const { return form_.Level; }
+
+  // One setting from the page: "" when it is taken, else what is wrong (the
+  // default then stands for it).
+  std::string Set(const std::string& section, const std::string& name, const std::string& value) {
+    const std::optional<std::string> problem =
+        settings::ApplySetting(chosen_, defaults_, section, name, value, names_);
+    UseSettings();
+    return problem.value_or("");
+  }
+  // A setting's value now, "" for one there is not.
+  std::string Get(const std::string& section, const std::string& name) const {
+    return settings::SettingValue(chosen_, section, name, names_).value_or("");
+  }
+  std::string Default(const std::string& section, const std::string& name) const {
+    return settings::SettingValue(defaults_, section, name, names_).value_or("");
+  }
 
   bool Ended() const { return form_.CloseRequested(); }
   uint64_t Ticks() const { return ticks_; }
@@ -108,6 +151,16 @@ class TWebGame {
     loop_.SetActive(focused_ && visible_);
   }
 
+  // The keys, the pad and the sound as the settings say. The page has no
+  // view settings: the canvas keeps its size, and the browser goes fullscreen.
+  void UseSettings() {
+    keyboard_.Bind(chosen_.Bindings, form_.DXInput1.KeyboardAssigns);
+    joystick_.Bind(chosen_.Bindings);
+    loop_.Bind(chosen_.Bindings);
+    form_.DXSound1.SetVolume(chosen_.Volume);
+    form_.DXSound1.SetMuted(chosen_.Muted);
+  }
+
   TSDLClock clock_;
   TTTFFontRasterizer font_;
   TSDLKeyboard keyboard_;
@@ -117,6 +170,9 @@ class TWebGame {
   app::TPlatformServices services_;
   app::TForm1 form_;
   TMessageLoop loop_;
+  const TSDLInputNames names_;
+  const settings::TSettings defaults_;
+  settings::TSettings chosen_;
   bool focused_ = true;
   bool visible_ = true;
   uint64_t ticks_ = 0;
@@ -256,6 +312,35 @@ EMSCRIPTEN_KEEPALIVE const char* stickpuff_play_level(const char* choice, int op
     refusal = std::string(choice) + ": " + error.what();
   }
   return refusal.c_str();
+}
+}
+
+// The page's settings panel and its local storage: one setting at a time, by
+// the settings file's section, name and value (see README, Settings).
+extern "C" {
+
+// Takes a setting; returns "" when taken, else what is wrong with it, and the
+// default stands for it.
+EMSCRIPTEN_KEEPALIVE const char* stickpuff_setting(const char* section, const char* name,
+                                                   const char* value) {
+  using stickpuff::platform::web::RunningGame;
+  static std::string answer;
+  answer = RunningGame != nullptr ? RunningGame->Set(section, name, value) : "the game has ended";
+  return answer.c_str();
+}
+
+// The setting's value in force, or its default (`which_default` nonzero); ""
+// for a setting there is not.
+EMSCRIPTEN_KEEPALIVE const char* stickpuff_setting_value(const char* section, const char* name,
+                                                         int which_default) {
+  using stickpuff::platform::web::RunningGame;
+  static std::string answer;
+  answer.clear();
+  if (RunningGame != nullptr) {
+    answer =
+        which_default != 0 ? RunningGame->Default(section, name) : RunningGame->Get(section, name);
+  }
+  return answer.c_str();
 }
 }
 
