@@ -197,8 +197,10 @@ TEST(SettingsWithoutReader, PlaysWithTheDefaultsAndKeepsNothing) {
   EXPECT_EQ(mine.Load(), DefaultSettings(kNames));
   mine.Keep(settings);
   EXPECT_EQ(said.size(), 1u);
-  std::ifstream in(dir / "mine.ini");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[sound]\nvolume = 5\n");
+  {
+    std::ifstream in(dir / "mine.ini");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[sound]\nvolume = 5\n");
+  }  // closed before it goes: Windows keeps an open file
   fs::remove_all(dir);
 }
 

@@ -6,7 +6,8 @@
       table against the allow-list below); GAME.exe is a windowed program and
       TOOL.exe a console one; both carry ICON.ico, image for image, as their
       first icon; both let Windows load them anywhere in the 64-bit address
-      space (with the relocations that takes) and keep their data from running.
+      space (with the relocations that takes) and keep their data from running;
+      both declare in their manifest that they are per-monitor DPI aware.
   pe_check.py --embedded EXE SYMBOL OUT
       Writes to OUT the bytes the program embeds as SYMBOL (an array written
       by stickpuff_embed, with SYMBOL_size its length), read from the .exe's
@@ -29,7 +30,7 @@ SUBSYSTEMS = {2: "Windows GUI", 3: "Windows CUI"}
 # The programs read maps and recordings from strangers: the DLL characteristics
 # that make Windows randomise where they load and refuse to run their data.
 HARDENING = {0x0020: "HIGH_ENTROPY_VA", 0x0040: "DYNAMIC_BASE", 0x0100: "NX_COMPAT"}
-RT_ICON, RT_GROUP_ICON = 3, 14
+RT_ICON, RT_GROUP_ICON, RT_MANIFEST = 3, 14, 24
 
 
 class Pe:
@@ -150,6 +151,11 @@ def check_program(pe, objdump, subsystem, icon, problems):
                         f"{', '.join(missing)}")
     if not pe.relocations_size:
         problems.append(f"{pe.path}: no base relocations, so Windows cannot load it elsewhere")
+    # Windows stretches a program that is not DPI aware, blurred, at 150% or 200%.
+    manifests = pe.resources(RT_MANIFEST)
+    manifest = manifests.get(1, b"").decode("utf-8", "replace")
+    if "<dpiAwareness" not in manifest or "PerMonitorV2" not in manifest or "true/pm" not in manifest:
+        problems.append(f"{pe.path}: its manifest does not declare per-monitor DPI awareness")
     groups = pe.resources(RT_GROUP_ICON)
     icons = pe.resources(RT_ICON)
     if not groups:

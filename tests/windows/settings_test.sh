@@ -44,7 +44,7 @@ quit() {
   game_pid=
 }
 
-start_display "$work"
+x_server_start 1920 1080  # room for a 2x window: a scale that does not fit is lowered
 start_wine_session "$base_prefix"
 appdata=$("$wine" cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')
 [[ $appdata == *:\\* ]] || fail "no %APPDATA% under Wine: '$appdata'"
