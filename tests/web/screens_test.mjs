@@ -9,7 +9,8 @@
 // desktop.png.
 //
 //   1. a phone (touch, 3 device pixels a CSS pixel), held sideways (844 x 390)
-//      and upright (390 x 844), each loaded afresh: the page does not scroll;
+//      and upright (390 x 844), and a narrower one upright (360 x 740), each
+//      loaded afresh: the page does not scroll;
 //      the game fits inside the screen, scaled down smoothly, and shows the
 //      game (its canvas the native first frame; on the screen, the colours of
 //      that frame, not black); the four touch controls are thumb-sized, inside
@@ -43,6 +44,7 @@ const START_COLUMN = [96, 0, 100 + PLAYER_W + 4, HEIGHT];
 const PHONES = [
   {name: 'sideways', file: 'phone.png', viewport: {width: 844, height: 390}},
   {name: 'upright', file: 'phone-portrait.png', viewport: {width: 390, height: 844}},
+  {name: 'narrow upright', file: null, viewport: {width: 360, height: 740}},
 ];
 const phoneContext = (viewport) => ({viewport, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
 
@@ -223,7 +225,7 @@ async function phones(browser, base, frame1, shots) {
         `${what}: the game draws (${differing} of ${compared} canvas pixels differ from the native first frame; ` +
           `the screen's average colour ${shown.map(Math.round)} against ${expected.map(Math.round)})`,
       );
-      if (shots) await page.screenshot({path: join(shots, phone.file), scale: 'css'});
+      if (shots && phone.file) await page.screenshot({path: join(shots, phone.file), scale: 'css'});
       await playByTouch(page, what);
       check(page.errors.length === 0, `${what}: no errors on the console` + page.errors.map((e) => '\n      ' + e).join(''));
     } finally {
