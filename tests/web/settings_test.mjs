@@ -65,7 +65,7 @@ try {
   const page = await newGamePage(browser, {viewport: {width: 900, height: 1100}});
   const url = server.base + '/index.html';
   await startGame(page, url);
-  await page.click('#settings summary');
+  await page.click('#settings-button');
 
   // 1. the defaults
   check((await field(page, 'keys-jump')) === '@Z, Space' && (await field(page, 'pad-pause')) === 'start' &&
@@ -117,7 +117,7 @@ try {
 
   // 7. a reload
   await startGame(page, url);
-  await page.click('#settings summary');
+  await page.click('#settings-button');
   check((await field(page, 'keys-jump')) === '@W' && (await field(page, 'volume')) === '50',
         'after a reload the panel shows the kept settings');
   check(await jumps(page, 'KeyW'), 'after a reload W jumps');
@@ -134,7 +134,7 @@ try {
         'the defaults stand for them, and the good one is taken');
 
   // 9. Defaults
-  await page.click('#settings summary');
+  await page.click('#settings-button');
   await page.click('#settings-defaults');
   check((await stored(page)) === null && (await field(page, 'keys-jump')) === '@Z, Space',
         'Defaults empties the storage and shows the defaults');
