@@ -349,6 +349,7 @@ EMSCRIPTEN_KEEPALIVE const char* stickpuff_setting_value(const char* section, co
   }
   return answer.c_str();
 }
+}
 
 // The page's touch controls: holds (held != 0) or lets go of the control named
 // "left", "right", "jump" or "fart". Returns 1 when the game took it, 0 for an
