@@ -69,8 +69,10 @@ quit_game
 kept 'scale = auto'
 defaults=$("$game" --settings "$work/defaults.ini" --reset-settings --list-keys >/dev/null && cat "$work/defaults.ini")
 [ "$(cat "$settings")" = "$defaults" ] || fail "--reset-settings did not leave the defaults: $(diff <(echo "$defaults") "$settings")"
+# The game's own lines begin with its name (a sanitizer build's leak
+# checker may add lines of its own).
 for name in scale2 plain-after-scale2 plain-after-fullscreen scale1 reset; do
-  [ ! -s "$work/$name.log" ] || fail "$name: the game said something: $(cat "$work/$name.log")"
+  ! grep -q '^stickpuff:' "$work/$name.log" || fail "$name: the game said something: $(cat "$work/$name.log")"
 done
 echo "--scale 2 kept and used, fullscreen kept and left, --scale 1 kept, --reset-settings back to the defaults"
 
@@ -82,11 +84,11 @@ sleep 0.1
 xdotool key minus
 sleep 0.1
 quit_game
-[ "$(wc -l <"$work/unwritable.log")" = 1 ] &&
+[ "$(grep -c '^stickpuff:' "$work/unwritable.log")" = 1 ] &&
   grep -q '^stickpuff: the settings will not be kept: cannot make the folder' "$work/unwritable.log" ||
   fail "not one line saying the settings will not be kept: $(cat "$work/unwritable.log")"
 mv "$work/unwritable.log" "$work/unwritable.said"
-echo "an unwritable settings folder: played, said once: $(cat "$work/unwritable.said")"
+echo "an unwritable settings folder: played, said once: $(grep '^stickpuff:' "$work/unwritable.said")"
 
 # ---- a high-DPI screen ----
 x_session_stop
