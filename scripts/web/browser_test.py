@@ -75,7 +75,7 @@ def check(ok, message):
 
 
 def read_png_rgb(path):
-    """RGB bytes of a PNG our own encoder wrote (8-bit RGB, rows unfiltered)."""
+    """RGB bytes of an 8-bit RGB PNG such as the replay tool writes."""
     with open(path, "rb") as f:
         data = f.read()
     assert data[:8] == b"\x89PNG\r\n\x1a\n", path + ": not a PNG"
@@ -84,20 +84,36 @@ def read_png_rgb(path):
         length, kind = struct.unpack(">I4s", data[at:at + 8])
         body = data[at + 8:at + 8 + length]
         if kind == b"IHDR":
-            width, height, depth, color = struct.unpack(">IIBB", body[:10])
-            assert (depth, color) == (8, 2), path + ": not 8-bit RGB"
+            width, height, depth, color, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            assert (depth, color, interlace) == (8, 2, 0), path + ": not 8-bit RGB, not interlaced"
             size = (width, height)
         elif kind == b"IDAT":
             idat += body
         at += 12 + length
     width, height = size
     raw = zlib.decompress(idat)
-    stride = width * 3 + 1
+    stride = width * 3
+    previous = bytearray(stride)
     rows = []
     for y in range(height):
-        row = raw[y * stride:(y + 1) * stride]
-        assert row[0] == 0, path + ": filtered rows are not expected"
-        rows.append(row[1:])
+        start = y * (stride + 1)
+        kind, row = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        for i in range(stride if kind != 0 else 0):  # undo the row's filter
+            a = row[i - 3] if i >= 3 else 0
+            b = previous[i]
+            c = previous[i - 3] if i >= 3 else 0
+            if kind == 1:
+                row[i] = (row[i] + a) & 255
+            elif kind == 2:
+                row[i] = (row[i] + b) & 255
+            elif kind == 3:
+                row[i] = (row[i] + (a + b) // 2) & 255
+            else:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(row))
+        previous = row
     return width, height, b"".join(rows)
 
 
