@@ -17,7 +17,8 @@
 # 2. In a browser: the tests in tests/web (node, playwright-core driving
 #    Debian's headless Chromium; scripts/web/install-test-packages.sh installs
 #    them) play the page from a local server: page_test.mjs with a keyboard, a
-#    game pad and the level controls. Screenshots go to build/web-test/.
+#    game pad and the level controls; screens_test.mjs on a phone held either
+#    way, by touch, and on a 1920 x 1080 screen. Screenshots go to build/web-test/.
 #
 # --browser-only skips the node-against-native comparisons (part 1) and makes
 # only what the browser tests compare with, for a quicker round while working
@@ -235,6 +236,10 @@ if ! node "$root/tests/web/page_test.mjs" --dist "$root/dist/web" \
   --frame "$work/first/frame-000001.png" --sky "$root/build/web/generated_assets/sky.bmp" \
   --levels "$levels" --screenshot "$shots/page.png"; then
   fail "the page's browser test (tests/web/page_test.mjs)"
+fi
+if ! node "$root/tests/web/screens_test.mjs" --dist "$root/dist/web" \
+  --frame "$work/first/frame-000001.png" --shots "$shots"; then
+  fail "the phone and large-screen browser test (tests/web/screens_test.mjs)"
 fi
 say "browser tests done"
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/form1.h"
@@ -20,6 +21,7 @@
 #include "platform/sdl_window.h"
 #include "platform/ttf_font.h"
 #include "platform/web/page_levels.h"
+#include "platform/web/touch_controls.h"
 #include "replay/trace_line.h"
 #include "world/level.h"
 #include "world/level_file.h"
@@ -32,7 +34,7 @@ namespace {
 class TWebGame {
  public:
   TWebGame()
-      : window_("Form1", 632, 453),
+      : window_("Form1", 632, 453, TSDLWindow::TSizing::Fixed),
         services_{clock_, window_, font_, keyboard_, joystick_, &audio_},
         form_(services_),
         loop_(form_, window_) {
@@ -75,6 +77,9 @@ class TWebGame {
   }
   const world::TLevel& Level() const { return form_.Level; }
 
+  // Holds or lets go of one of the page's touch controls; false for an unknown one.
+  bool HoldControl(std::string_view control, bool held) { return touch_.Hold(control, held); }
+
   bool Ended() const { return form_.CloseRequested(); }
   uint64_t Ticks() const { return ticks_; }
 
@@ -110,7 +115,9 @@ class TWebGame {
 
   TSDLClock clock_;
   TTTFFontRasterizer font_;
-  TSDLKeyboard keyboard_;
+  TSDLKeyboard keys_;
+  TTouchControls touch_;
+  TKeyboardWithTouch keyboard_{keys_, touch_};
   TSDLJoystick joystick_;
   TSDLAudioDevice audio_;
   TSDLWindow window_;
@@ -257,6 +264,14 @@ EMSCRIPTEN_KEEPALIVE const char* stickpuff_play_level(const char* choice, int op
   }
   return refusal.c_str();
 }
+}
+
+// The page's touch controls: holds (held != 0) or lets go of the control named
+// "left", "right", "jump" or "fart". Returns 1 when the game took it, 0 for an
+// unknown name or a game that has ended.
+extern "C" EMSCRIPTEN_KEEPALIVE int stickpuff_hold_control(const char* control, int held) {
+  using stickpuff::platform::web::RunningGame;
+  return RunningGame != nullptr && RunningGame->HoldControl(control, held != 0) ? 1 : 0;
 }
 
 // For the page's tests: the ticks run so far (frozen once the game has ended)
