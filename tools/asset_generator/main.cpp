@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "artwork.h"
-#include "common/png_encoder.h"
+#include "common/png_writer.h"
 #include "design_writer.h"
 #include "icon.h"
 #include "sounds.h"
