@@ -202,6 +202,12 @@ int Run(const fs::path& out) {
     WriteFile(out / ("icon-" + std::to_string(size) + ".png"), icons.back().second);
   }
   WriteFile(out / "icon.ico", IcoFile(icons));
+  // The icons of the game installed from its web page, in the sizes browsers ask for.
+  for (const int size : {192, 512}) {
+    const TIconPicture icon = DrawAppIcon(pictures[1].Picture, pictures[0].Picture, size);
+    WriteFile(out / ("app-icon-" + std::to_string(size) + ".png"),
+              EncodePng(size, size, TPngColor::kRGBA, icon.Rgba));
+  }
   // Last, since the build watches this one.
   WriteFile(out / "form1.design", Form1Design(pictures, waves));
   return 0;

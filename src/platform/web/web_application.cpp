@@ -7,11 +7,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/form1.h"
 #include "app/platform_services.h"
+#include "platform/level_folders.h"
 #include "platform/message_loop.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_clock.h"
@@ -20,6 +25,9 @@
 #include "platform/sdl_window.h"
 #include "platform/ttf_font.h"
 #include "platform/web/page_levels.h"
+#include "replay/kept_run.h"
+#include "replay/opened_run.h"
+#include "replay/tick_tap.h"
 #include "replay/trace_line.h"
 #include "world/level.h"
 #include "world/level_file.h"
@@ -32,20 +40,14 @@ namespace {
 class TWebGame {
  public:
   TWebGame()
-      : window_("Form1", 632, 453),
-        services_{clock_, window_, font_, keyboard_, joystick_, &audio_},
+      : run_(keyboard_, joystick_),
+        window_("Form1", 632, 453),
+        services_{clock_, window_, font_, run_.Keyboard(), run_.Joystick(), &audio_},
         form_(services_),
+        tap_(form_),
         loop_(form_, window_) {
     SDL_SetWindowSize(window_.Handle(), form_.ClientWidth, form_.ClientHeight);
-    form_.DXWaveList1.OnStart = [this](const engine::TWaveCollectionItem& wave) {
-      sounds_.push_back(wave.Name);
-    };
-    // Counts the ticks without changing what a tick does.
-    form_.DXTimer1.OnTimer = [this, tick = form_.DXTimer1.OnTimer](uint32_t lag) {
-      sounds_.clear();
-      tick(lag);
-      ++ticks_;
-    };
+    run_.Attach(form_, tap_);
   }
 
   // The first showing, as the desktop does it; an error is shown and the game goes on.
@@ -68,20 +70,31 @@ class TWebGame {
     }
   }
 
-  // Starts `level` between two frames, as Backspace starts the level again.
-  void Play(const world::TLevel& level) {
-    form_.Level = level;
-    form_.Restart();
+  // Starts `level` between two frames, as Backspace starts the level again,
+  // and a new run on it. `shipped`: it is one that comes with the game.
+  void Play(const world::TLevel& level, bool shipped) {
+    run_.PlayLevel(level);
+    shipped_ = shipped;
   }
   const world::TLevel& Level() const { return form_.Level; }
+  bool LevelIsShipped() const { return shipped_; }
 
+  // Plays an opened recording from the start of its level between two frames.
+  // Throws std::runtime_error when it cannot be played.
+  void PlayRecording(const std::string& text, const std::string& name) {
+    replay::TOpenedRun opened = replay::OpenRun(text, name, form_.Level, ShippedLevelFolders());
+    run_.PlayRecording(opened.Level, std::move(opened.Script));
+    if (opened.OtherLevel) shipped_ = true;
+  }
+
+  replay::TKeptRun& Run() { return run_; }
   bool Ended() const { return form_.CloseRequested(); }
-  uint64_t Ticks() const { return ticks_; }
+  uint64_t Ticks() const { return tap_.Ticks(); }
 
   // The game's state after the latest tick, as the replay tool's trace line shows it.
   const std::string& TraceLine() {
     trace_.clear();
-    replay::AppendTraceLine(trace_, ticks_, form_, sounds_);
+    replay::AppendTraceLine(trace_, tap_.Ticks(), form_, tap_.SoundsOfTick());
     return trace_;
   }
 
@@ -112,15 +125,16 @@ class TWebGame {
   TTTFFontRasterizer font_;
   TSDLKeyboard keyboard_;
   TSDLJoystick joystick_;
+  replay::TKeptRun run_;  // between the live devices and the form
   TSDLAudioDevice audio_;
   TSDLWindow window_;
   app::TPlatformServices services_;
   app::TForm1 form_;
+  replay::TTickTap tap_;
   TMessageLoop loop_;
   bool focused_ = true;
   bool visible_ = true;
-  uint64_t ticks_ = 0;
-  std::vector<std::string> sounds_;
+  bool shipped_ = true;  // the game starts on its built-in level, which comes with it as "classic"
   std::string trace_;
 };
 
@@ -128,10 +142,15 @@ class TWebGame {
 // (the exported functions below) or only one (the frame callback).
 TWebGame* RunningGame = nullptr;
 uint64_t TicksOfEndedGame = 0;
+// The last run of an ended game, which the page can still save, and its trace.
+std::string RunOfEndedGame;
+std::string TraceOfEndedGame;
 
 void EndGame() {
   emscripten_cancel_main_loop();
   TicksOfEndedGame = RunningGame->Ticks();
+  RunOfEndedGame = RunningGame->Run().RecordingText();
+  TraceOfEndedGame = RunningGame->Run().TraceText();
   delete RunningGame;  // the display finalises, the sound device closes
   RunningGame = nullptr;
   SDL_Quit();
@@ -249,7 +268,8 @@ EMSCRIPTEN_KEEPALIVE const char* stickpuff_play_level(const char* choice, int op
   }
   try {
     RunningGame->Play(opened != 0 ? stickpuff::platform::web::LoadOpenedLevel(choice)
-                                  : stickpuff::platform::web::LoadChosenLevel(choice));
+                                  : stickpuff::platform::web::LoadChosenLevel(choice),
+                      opened == 0);
   } catch (const stickpuff::world::ELevelError& error) {
     refusal = error.what();
   } catch (const std::exception& error) {
@@ -272,5 +292,72 @@ EMSCRIPTEN_KEEPALIVE double stickpuff_ticks() {
 EMSCRIPTEN_KEEPALIVE const char* stickpuff_trace_line() {
   using stickpuff::platform::web::RunningGame;
   return RunningGame != nullptr ? RunningGame->TraceLine().c_str() : "";
+}
+}
+
+// The page's "Save run" and "Open run": runs in the format of --record, which
+// the desktop game and the replay tool play. Each answer stays valid until
+// the next call of the same function.
+extern "C" {
+
+// The run so far (since the level last started), complete up to the latest
+// tick; after the game has ended, its last run.
+EMSCRIPTEN_KEEPALIVE const char* stickpuff_run_text() {
+  using stickpuff::platform::web::RunningGame;
+  static std::string text;
+  text = RunningGame != nullptr ? RunningGame->Run().RecordingText()
+                                : stickpuff::platform::web::RunOfEndedGame;
+  return text.c_str();
+}
+
+// Plays the recording the page wrote to `path` in the game's file system (the
+// file the player opened, `name`) from the start of its level, then hands the
+// game to the player. Returns "" when it plays, else the one line saying why
+// not; the game then goes on as it was.
+EMSCRIPTEN_KEEPALIVE const char* stickpuff_open_run(const char* path, const char* name) {
+  using stickpuff::platform::web::RunningGame;
+  static std::string refusal;
+  refusal.clear();
+  if (RunningGame == nullptr) {
+    refusal = "the game has ended";
+    return refusal.c_str();
+  }
+  try {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(std::string(name) + ": the file could not be read");
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    RunningGame->PlayRecording(text, name);
+  } catch (const std::exception& error) {
+    refusal = error.what();
+  }
+  return refusal.c_str();
+}
+
+// 1 while an opened run drives the game, else 0.
+EMSCRIPTEN_KEEPALIVE int stickpuff_run_playing() {
+  using stickpuff::platform::web::RunningGame;
+  return RunningGame != nullptr && RunningGame->Run().Playing() ? 1 : 0;
+}
+
+// 1 when the level played is one that comes with the game, 0 for a map the
+// player opened.
+EMSCRIPTEN_KEEPALIVE int stickpuff_level_is_shipped() {
+  using stickpuff::platform::web::RunningGame;
+  return RunningGame != nullptr && RunningGame->LevelIsShipped() ? 1 : 0;
+}
+
+// Keeps (1) or stops keeping (0) the trace of every tick of the run, as
+// --trace writes it, numbered from the run's first tick: what a run saved
+// here must replay to. The page keeps it when its address asks (?trace).
+EMSCRIPTEN_KEEPALIVE void stickpuff_keep_run_trace(int keep) {
+  using stickpuff::platform::web::RunningGame;
+  if (RunningGame != nullptr) RunningGame->Run().KeepTrace(keep != 0);
+}
+
+// The trace kept for the run so far (after the game has ended, its last run).
+EMSCRIPTEN_KEEPALIVE const char* stickpuff_run_trace() {
+  using stickpuff::platform::web::RunningGame;
+  return RunningGame != nullptr ? RunningGame->Run().TraceText().c_str()
+                                : stickpuff::platform::web::TraceOfEndedGame.c_str();
 }
 }
