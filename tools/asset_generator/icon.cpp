@@ -78,32 +78,33 @@ TIconPicture DrawFigure(const TRaster& player_sheet, int size, double fill) {
   return icon;
 }
 
-// The middle square of `sky`, as high as the sky, scaled to `size`: every
-// pixel averages the sky's pixels it covers.
+// The average colour of a row of `sky`.
+TRGB RowColour(const TRaster& sky, int y) {
+  double red = 0, green = 0, blue = 0;
+  for (int x = 0; x < sky.Width(); ++x) {
+    red += sky.At(x, y).R;
+    green += sky.At(x, y).G;
+    blue += sky.At(x, y).B;
+  }
+  return {static_cast<uint8_t>(std::lround(red / sky.Width())),
+          static_cast<uint8_t>(std::lround(green / sky.Width())),
+          static_cast<uint8_t>(std::lround(blue / sky.Width()))};
+}
+
+// The game's sky as a square without its clouds: from the colour of its top
+// row down to that of its bottom row, so the figure stands out against
+// nothing but sky.
 TIconPicture SkySquare(const TRaster& sky, int size) {
-  const int side = std::min(sky.Width(), sky.Height());
-  const int left = (sky.Width() - side) / 2;
-  const int top = (sky.Height() - side) / 2;
+  const TRGB top = RowColour(sky, 0);
+  const TRGB bottom = RowColour(sky, sky.Height() - 1);
   TIconPicture square{size, std::vector<uint8_t>(static_cast<size_t>(size) * size * 4, 255)};
   for (int oy = 0; oy < size; ++oy) {
-    const int y0 = top + oy * side / size;
-    const int y1 = std::max(y0 + 1, top + (oy + 1) * side / size);
+    const TRGB c = Mix(top, bottom, (oy + 0.5) / size);
     for (int ox = 0; ox < size; ++ox) {
-      const int x0 = left + ox * side / size;
-      const int x1 = std::max(x0 + 1, left + (ox + 1) * side / size);
-      double red = 0, green = 0, blue = 0;
-      for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-          red += sky.At(x, y).R;
-          green += sky.At(x, y).G;
-          blue += sky.At(x, y).B;
-        }
-      }
-      const double count = double(x1 - x0) * (y1 - y0);
       uint8_t* pixel = &square.Rgba[(static_cast<size_t>(oy) * size + ox) * 4];
-      pixel[0] = static_cast<uint8_t>(std::lround(red / count));
-      pixel[1] = static_cast<uint8_t>(std::lround(green / count));
-      pixel[2] = static_cast<uint8_t>(std::lround(blue / count));
+      pixel[0] = c.R;
+      pixel[1] = c.G;
+      pixel[2] = c.B;
     }
   }
   return square;

@@ -22,7 +22,7 @@ struct TIconPicture {
 TIconPicture DrawIcon(const TRaster& player_sheet, int size);
 
 // The icon of the game as an installed web app: the same figure, smaller, on a
-// square of the game's sky, every pixel opaque. Launchers cut such icons to
+// square of the game's sky without its clouds, every pixel opaque. Launchers cut such icons to
 // circles and rounded squares; the figure stays inside the middle circle of
 // 4/5 of the side that every cut keeps, so nothing of it is lost.
 TIconPicture DrawAppIcon(const TRaster& player_sheet, const TRaster& sky, int size);

@@ -1,6 +1,9 @@
 #include "png_encoder.h"
 
+#include <zlib.h>
+
 #include <array>
+#include <cstdlib>
 #include <stdexcept>
 #include <string_view>
 
@@ -58,10 +61,42 @@ std::vector<uint8_t> StoredZlib(const std::vector<uint8_t>& raw) {
   return z;
 }
 
+// The PNG filter that predicts each byte from the one a pixel to its left
+// ("Sub", type 1), or none (type 0), whichever leaves the smaller sum of
+// magnitudes: the usual guess at what deflate packs best.
+void PutFilteredRow(std::vector<uint8_t>& raw, const uint8_t* row, size_t row_bytes,
+                    size_t channels) {
+  std::vector<uint8_t> sub(row_bytes);
+  uint64_t plain_cost = 0, sub_cost = 0;
+  for (size_t i = 0; i < row_bytes; ++i) {
+    sub[i] = static_cast<uint8_t>(row[i] - (i >= channels ? row[i - channels] : 0));
+    plain_cost += static_cast<uint64_t>(std::abs(static_cast<int8_t>(row[i])));
+    sub_cost += static_cast<uint64_t>(std::abs(static_cast<int8_t>(sub[i])));
+  }
+  if (sub_cost < plain_cost) {
+    raw.push_back(1);
+    raw.insert(raw.end(), sub.begin(), sub.end());
+  } else {
+    raw.push_back(0);
+    raw.insert(raw.end(), row, row + row_bytes);
+  }
+}
+
+std::vector<uint8_t> DeflatedZlib(const std::vector<uint8_t>& raw) {
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<uint8_t> z(size);
+  if (compress2(z.data(), &size, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION) !=
+      Z_OK) {
+    throw std::runtime_error("EncodePng: zlib could not compress the picture");
+  }
+  z.resize(size);
+  return z;
+}
+
 }  // namespace
 
 std::vector<uint8_t> EncodePng(int width, int height, TPngColor color,
-                               const std::vector<uint8_t>& pixels) {
+                               const std::vector<uint8_t>& pixels, TPngPacking packing) {
   const size_t channels = color == TPngColor::kRGBA ? 4 : 3;
   const size_t row_bytes = static_cast<size_t>(width) * channels;
   if (width <= 0 || height <= 0 || pixels.size() != row_bytes * static_cast<size_t>(height)) {
@@ -70,10 +105,14 @@ std::vector<uint8_t> EncodePng(int width, int height, TPngColor color,
   std::vector<uint8_t> raw;
   raw.reserve((row_bytes + 1) * static_cast<size_t>(height));
   for (int y = 0; y < height; ++y) {
-    raw.push_back(0);  // filter: none
     const auto row =
         pixels.begin() + static_cast<std::ptrdiff_t>(row_bytes * static_cast<size_t>(y));
-    raw.insert(raw.end(), row, row + static_cast<std::ptrdiff_t>(row_bytes));
+    if (packing == TPngPacking::kDeflated) {
+      PutFilteredRow(raw, &*row, row_bytes, channels);
+    } else {
+      raw.push_back(0);  // filter: none
+      raw.insert(raw.end(), row, row + static_cast<std::ptrdiff_t>(row_bytes));
+    }
   }
 
   std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -82,7 +121,7 @@ std::vector<uint8_t> EncodePng(int width, int height, TPngColor color,
   PutU32(header, static_cast<uint32_t>(height));
   header.insert(header.end(), {8, static_cast<uint8_t>(color), 0, 0, 0});
   PutChunk(png, "IHDR", header);
-  PutChunk(png, "IDAT", StoredZlib(raw));
+  PutChunk(png, "IDAT", packing == TPngPacking::kDeflated ? DeflatedZlib(raw) : StoredZlib(raw));
   PutChunk(png, "IEND", {});
   return png;
 }
