@@ -47,23 +47,8 @@ verdict=$( ((usual <= 1200000)) && echo met || echo "NOT MET")
 echo "goal: at most 1,200,000 bytes gzipped (judged on the larger, -6): $verdict"
 
 echo "== first frame =="
-/usr/bin/python3 - "$root" "$loads" <<'EOF'
-import statistics, sys
-root, loads = sys.argv[1], int(sys.argv[2])
-sys.path.insert(0, root + "/scripts/web")
-import cdp
-times = []
-with cdp.serve(root + "/dist/web") as base, cdp.Browser() as browser:
-    page = browser.page
-    page.set_viewport(760, 600)
-    page.navigate(base + "/icon.png")
-    for _ in range(loads):
-        page.navigate(base + "/index.html?load=%d" % len(times))
-        times.append(page.wait_for("Module.firstFrameTime", timeout=30))
-print("first frame after navigation, ms: " + ", ".join("%.0f" % t for t in times))
-print("median %.0f ms, slowest %.0f ms; goal: within 1000 ms: %s"
-      % (statistics.median(times), max(times), "met" if max(times) <= 1000 else "NOT MET"))
-EOF
+"$root/scripts/web/install-test-packages.sh"
+node "$root/tests/web/measure_first_frame.mjs" "$root/dist/web" "$loads"
 
 echo "== compose time =="
 native_runs=()

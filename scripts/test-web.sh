@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # test-web.sh: builds the web version (scripts/build-web.sh --werror) and tests it.
 #
-#   scripts/test-web.sh [--native DIR]
+#   scripts/test-web.sh [--native DIR] [--browser-only]
 #
 # 1. Bit for bit: dist/web-tools/stickpuff-replay.js under node against the
 #    native stickpuff-replay, on a 20,000-frame seeded soak script and on the
@@ -14,19 +14,25 @@
 #    PNG frames byte for byte on each shipped level by name, on classic.tmx
 #    and on the maps of scripts/web/level_fixtures.py by path (every form Tiled
 #    saves); and each broken map refused with status 2 and the same one line.
-# 2. In a browser: scripts/web/browser_test.py plays the page in headless
-#    Chromium from a local server; its screenshot goes to build/web-test/page.png.
+# 2. In a browser: the tests in tests/web (node, playwright-core driving
+#    Debian's headless Chromium; scripts/web/install-test-packages.sh installs
+#    them) play the page from a local server: page_test.mjs with a keyboard, a
+#    game pad and the level controls. Screenshots go to build/web-test/.
 #
-# DIR is a native build of this checkout whose stickpuff-replay,
+# --browser-only skips the node-against-native comparisons (part 1) and makes
+# only what the browser tests compare with, for a quicker round while working
+# on the page. DIR is a native build of this checkout whose stickpuff-replay,
 # stickpuff-soak-script and stickpuff-hud-text are used (scripts/test.sh passes its own); without it
 # they are built in build/web-native.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 native=
+browser_only=0
 while (($#)); do
   case $1 in
     --native) native=$2; shift 2 ;;
-    *) echo "usage: $0 [--native DIR]" >&2; exit 2 ;;
+    --browser-only) browser_only=1; shift ;;
+    *) echo "usage: $0 [--native DIR] [--browser-only]" >&2; exit 2 ;;
   esac
 done
 started=$SECONDS
@@ -55,6 +61,7 @@ fail() {
 }
 
 # --- 1. node against native ---------------------------------------------------------
+if ((!browser_only)); then
 # The README's example is taken from the README itself, so the two stay one.
 example=$(sed -n "s/^\`printf '\([^']*\)' | build.*stickpuff-replay.*/\1/p" "$root/README.md")
 if [ -z "$example" ]; then
@@ -130,6 +137,7 @@ else
   fail "heads-up texts rasterize differently with the web's font:"
   diff "$work/hud.native" "$work/hud.web" | head -4 || true
 fi
+fi
 
 # --- levels: node against native -----------------------------------------------------
 # The maps are read by pugixml, nlohmann-json, zlib and libsodium compiled to
@@ -154,6 +162,7 @@ mapfile -t shipped < "$levels/shipped.txt"
 for level in "${shipped[@]}" "$root/dist/web-tools/levels/classic.tmx" "${playable[@]/#/$levels/maps/}"; do
   key=${level##*/}
   for side in native web; do
+    ((!browser_only)) || continue
     if [ "$side" = native ]; then replay=("${native_replay[@]}"); else replay=("${web_replay[@]}"); fi
     mkdir -p "$work/level-$side"
     if ! "${replay[@]}" --level "$level" --trace --png "$work/level-$side/png" --every 400 \
@@ -161,7 +170,9 @@ for level in "${shipped[@]}" "$root/dist/web-tools/levels/classic.tmx" "${playab
       fail "level $key: the $side replay failed: $(head -3 "$work/level-$side/stderr")"
     fi
   done
-  if ! cmp -s "$work/level-native/trace" "$work/level-web/trace"; then
+  if ((browser_only)); then
+    :
+  elif ! cmp -s "$work/level-native/trace" "$work/level-web/trace"; then
     fail "level $key: the traces differ:"
     diff "$work/level-native/trace" "$work/level-web/trace" | head -6 || true
   elif ! diff -r "$work/level-native/png" "$work/level-web/png" >/dev/null; then
@@ -216,14 +227,16 @@ done
 grep -q 'href="licenses.txt"' "$root/dist/web/index.html" || fail "the page does not link to licenses.txt"
 
 # --- 2. the page in headless Chromium -------------------------------------------------
+"$root/scripts/web/install-test-packages.sh"
 printf '1 -\n' | "${native_replay[@]}" --png "$work/first" --at 1
-mkdir -p "$root/build/web-test"
-if ! /usr/bin/python3 "$root/scripts/web/browser_test.py" "$root/dist/web" \
-  "$work/first/frame-000001.png" "$root/build/web/generated_assets/sky.bmp" \
-  "$root/build/web-test/page.png" "$levels"; then
-  fail "the browser test"
+shots=$root/build/web-test
+mkdir -p "$shots"
+if ! node "$root/tests/web/page_test.mjs" --dist "$root/dist/web" \
+  --frame "$work/first/frame-000001.png" --sky "$root/build/web/generated_assets/sky.bmp" \
+  --levels "$levels" --screenshot "$shots/page.png"; then
+  fail "the page's browser test (tests/web/page_test.mjs)"
 fi
-say "browser test done"
+say "browser tests done"
 
 if ((status != 0)); then
   echo "test-web: FAILED"
