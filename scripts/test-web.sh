@@ -17,7 +17,11 @@
 # 2. In a browser: the tests in tests/web (node, playwright-core driving
 #    Debian's headless Chromium; scripts/web/install-test-packages.sh installs
 #    them) play the page from a local server: page_test.mjs with a keyboard, a
-#    game pad and the level controls. Screenshots go to build/web-test/.
+#    game pad and the level controls; offline_test.mjs installs it and plays
+#    it with the server gone, before and after a new build; runs_test.mjs
+#    saves a run in the page and replays it with the native tool, and opens a
+#    run the desktop game recorded (tests/levels/gaps.rec) in the page.
+#    Screenshots go to build/web-test/.
 #
 # --browser-only skips the node-against-native comparisons (part 1) and makes
 # only what the browser tests compare with, for a quicker round while working
@@ -235,6 +239,13 @@ if ! node "$root/tests/web/page_test.mjs" --dist "$root/dist/web" \
   --frame "$work/first/frame-000001.png" --sky "$root/build/web/generated_assets/sky.bmp" \
   --levels "$levels" --screenshot "$shots/page.png"; then
   fail "the page's browser test (tests/web/page_test.mjs)"
+fi
+if ! node "$root/tests/web/offline_test.mjs" --dist "$root/dist/web"; then
+  fail "the offline and installing test (tests/web/offline_test.mjs)"
+fi
+if ! node "$root/tests/web/runs_test.mjs" --dist "$root/dist/web" --replay "${native_replay[0]}" \
+  --recording "$root/tests/levels/gaps.rec"; then
+  fail "the runs test (tests/web/runs_test.mjs)"
 fi
 say "browser tests done"
 
