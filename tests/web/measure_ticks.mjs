@@ -10,14 +10,16 @@
 // right arrow and counts the ticks over SECONDS (default 5) by the page's
 // own clock, after half a second of walking to settle in.
 //
-// The game ticks in the browser's display frame callback when 16 ms or more
-// (by a clock of whole milliseconds) have passed since the last tick, as on
-// the desktop, so 60 a second is the most there can be, and every callback
-// that comes a little early or late costs a tick. Beside the ticks, each
-// round gives what the page spends in one callback (emscripten's
-// Module.preMainLoop and postMainLoop around it) and how far apart the
-// callbacks came: a tick lost to a callback that took too long shows in the
-// first, one lost to a busy machine or an uneven display clock in the second.
+// The game ticks when 16 ms or more (by a clock of whole milliseconds) have
+// passed since the last tick, as on the desktop; the page checks at each of
+// the browser's display frames, and again when the tick falls due after a
+// frame that came a little early: about 60 a second on a 60 Hz display. A
+// display frame that comes late, or not at all, costs a tick. Beside the
+// ticks, each round gives what the page spends in one display frame's
+// callback (emscripten's Module.preMainLoop and postMainLoop around it) and
+// how far apart the callbacks came: a tick lost to a callback that took too
+// long shows in the first, one lost to a busy machine or an uneven display
+// clock in the second.
 import {launch, newGamePage} from './support/browser.mjs';
 import {sleep} from './support/checks.mjs';
 import {basename} from 'node:path';

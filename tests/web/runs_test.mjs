@@ -20,7 +20,8 @@
 //      the player's walk;
 //   3. dropped: the page's own run dropped on the page plays again to the
 //      same ticks; a run made on a level the page has not got is refused,
-//      naming it, and the game goes on.
+//      naming it, and the game goes on;
+//   4. after Escape has ended the game, "Save run" still gives its last run.
 import {spawnSync} from 'node:child_process';
 import {readFileSync, writeFileSync, mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
@@ -213,6 +214,22 @@ async function dropped(page, base, saved) {
   check(await waitTicking(page), 'and the game goes on');
 }
 
+// After Escape has ended the game, its last run can still be saved.
+async function afterTheEnd(page, options, work) {
+  await page.focus('#canvas');
+  await hold(page, ['ArrowRight'], 300);
+  await hold(page, ['Escape'], 60);
+  await waitFor(page, "!document.getElementById('ended').hidden", 5000);
+  const saved = await saveRun(page, work);
+  const differs = parting(saved.trace, nativeTrace(options.replay, saved.text));
+  check(
+    differs === '' && lines(saved.trace).length > 0 &&
+      (await evaluate(page, 'document.querySelector(\'[data-control="open-run"]\').disabled')),
+    `after Escape "Save run" still gives the last run, ${lines(saved.trace).length} ticks replaying natively ` +
+      'to the page\'s, while "Open run" waits for a new game' + (differs ? `: ${differs}` : ''),
+  );
+}
+
 async function run(options) {
   const work = mkdtempSync(join(tmpdir(), 'stickpuff-runs-'));
   const server = await serve(options.dist);
@@ -223,6 +240,7 @@ async function run(options) {
     writeFileSync(join(work, 'page.trace'), saved.trace);
     await fromTheDesktop(page, server.base, options, work);
     await dropped(page, server.base, saved);
+    await afterTheEnd(page, options, work);
     check(page.errors.length === 0, `no errors in the page: ${page.errors.join(' | ')}`);
   } finally {
     await browser.close();

@@ -60,6 +60,8 @@ class TWebGame {
     TakeMessages();
     if (!form_.CloseRequested()) loop_.TickIfDue();
   }
+  // Milliseconds until the next tick is due; 0 when due, a great many when paused.
+  uint32_t MillisecondsUntilTick() { return form_.DXTimer1.MillisecondsUntilDue(); }
 
   // Hands SDL's waiting messages to the message loop.
   void TakeMessages() {
@@ -159,8 +161,18 @@ void EndGame() {
   });
 }
 
-void Frame(void* game_pointer) {
-  auto& game = *static_cast<TWebGame*>(game_pointer);
+// The browser's display frames come about 16.7 ms apart, but not evenly: one
+// that comes a little before the tick falls due (16 ms after the last) would
+// leave the tick to the next, a whole display frame late, and a busy or slow
+// machine loses ticks that way. When a frame comes that early, the timer is
+// checked again when the tick falls due. The rule is the desktop's (a tick
+// when 16 ms or more have passed), only checked at the moment it can hold.
+constexpr uint32_t kEarlyFrameMs = 4;
+bool CheckPending = false;
+
+void CheckAgain(void* game_pointer);
+
+void CheckTimer(TWebGame& game) {
   const uint64_t ticks_before = game.Ticks();
   game.Frame();
   if (ticks_before == 0 && game.Ticks() > 0) {
@@ -168,7 +180,24 @@ void Frame(void* game_pointer) {
       if (Module.onFirstFrame) Module.onFirstFrame();
     });
   }
-  if (game.Ended()) EndGame();
+  if (game.Ended()) {
+    EndGame();
+    return;
+  }
+  const uint32_t until_tick = game.MillisecondsUntilTick();
+  if (!CheckPending && until_tick > 0 && until_tick <= kEarlyFrameMs) {
+    CheckPending = true;
+    emscripten_async_call(CheckAgain, &game, static_cast<int>(until_tick));
+  }
+}
+
+void CheckAgain(void* game_pointer) {
+  CheckPending = false;
+  if (RunningGame == game_pointer) CheckTimer(*RunningGame);  // not once the game has ended
+}
+
+void Frame(void* game_pointer) {
+  CheckTimer(*static_cast<TWebGame*>(game_pointer));
 }
 
 // A browser stops calling a hidden page back, so leaving is taken in at once
