@@ -6,14 +6,17 @@
 
 namespace stickpuff::platform {
 
-TSDLWindow::TSDLWindow(const std::string& caption, int32_t client_width, int32_t client_height) {
+TSDLWindow::TSDLWindow(const std::string& caption, int32_t client_width, int32_t client_height,
+                       TSizing sizing) {
   // Frames are composed in memory and shown through the window's own surface.
   // Without this SDL may back that surface with an OpenGL renderer, which
   // re-creates the window on first use and, on a software GL, costs far more
   // CPU than the copy itself.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  if (sizing == TSizing::Resizable) flags |= SDL_WINDOW_RESIZABLE;
   window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             client_width, client_height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+                             client_width, client_height, flags);
   if (window_ == nullptr) {
     throw std::runtime_error(std::string("cannot create the main window: ") + SDL_GetError());
   }

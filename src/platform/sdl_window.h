@@ -19,9 +19,15 @@ namespace stickpuff::platform {
 
 class TSDLWindow final : public engine::IPresenter {
  public:
-  // Creates the window hidden, centred on the desktop, resizable, with the given client size.
+  // How the window's size may change: by the user's hand (a desktop window), or
+  // not at all (a web page's canvas, whose shown size the page sets; given
+  // leave to resize, SDL would take that size for the canvas's own pixels).
+  enum class TSizing { Resizable, Fixed };
+
+  // Creates the window hidden, centred on the desktop, with the given client size.
   // Throws std::runtime_error when no window can be made.
-  TSDLWindow(const std::string& caption, int32_t client_width, int32_t client_height);
+  TSDLWindow(const std::string& caption, int32_t client_width, int32_t client_height,
+             TSizing sizing = TSizing::Resizable);
   ~TSDLWindow() override;
   TSDLWindow(const TSDLWindow&) = delete;
   TSDLWindow& operator=(const TSDLWindow&) = delete;

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "platform/sdl_window.h"
 #include "platform/ttf_font.h"
 #include "platform/web/page_levels.h"
+#include "platform/web/touch_controls.h"
 #include "replay/kept_run.h"
 #include "replay/opened_run.h"
 #include "replay/tick_tap.h"
@@ -41,7 +43,7 @@ class TWebGame {
  public:
   TWebGame()
       : run_(keyboard_, joystick_),
-        window_("Form1", 632, 453),
+        window_("Form1", 632, 453, TSDLWindow::TSizing::Fixed),
         services_{clock_, window_, font_, run_.Keyboard(), run_.Joystick(), &audio_},
         form_(services_),
         tap_(form_),
@@ -90,6 +92,9 @@ class TWebGame {
   }
 
   replay::TKeptRun& Run() { return run_; }
+  // Holds or lets go of one of the page's touch controls; false for an unknown one.
+  bool HoldControl(std::string_view control, bool held) { return touch_.Hold(control, held); }
+
   bool Ended() const { return form_.CloseRequested(); }
   uint64_t Ticks() const { return tap_.Ticks(); }
 
@@ -125,7 +130,9 @@ class TWebGame {
 
   TSDLClock clock_;
   TTTFFontRasterizer font_;
-  TSDLKeyboard keyboard_;
+  TSDLKeyboard keys_;
+  TTouchControls touch_;
+  TKeyboardWithTouch keyboard_{keys_, touch_};
   TSDLJoystick joystick_;
   replay::TKeptRun run_;  // between the live devices and the form
   TSDLAudioDevice audio_;
@@ -306,6 +313,14 @@ EMSCRIPTEN_KEEPALIVE const char* stickpuff_play_level(const char* choice, int op
   }
   return refusal.c_str();
 }
+}
+
+// The page's touch controls: holds (held != 0) or lets go of the control named
+// "left", "right", "jump" or "fart". Returns 1 when the game took it, 0 for an
+// unknown name or a game that has ended.
+extern "C" EMSCRIPTEN_KEEPALIVE int stickpuff_hold_control(const char* control, int held) {
+  using stickpuff::platform::web::RunningGame;
+  return RunningGame != nullptr && RunningGame->HoldControl(control, held != 0) ? 1 : 0;
 }
 
 // For the page's tests: the ticks run so far (frozen once the game has ended)
