@@ -9,9 +9,10 @@
 // keeps the trace of every tick of its run, as --trace writes it.
 //
 //   1. from the page: the keys walk, jump, fart, start the level again and
-//      walk back for some seconds; "Save run" downloads the run, in the
-//      format of --record, naming its level; the native replay tool plays it
-//      to exactly the ticks the page played, line for line;
+//      walk back, and the touch controls walk and jump (two fingers), for
+//      some seconds; "Save run" downloads the run, in the format of --record,
+//      naming its level; the native replay tool plays it to exactly the ticks
+//      the page played, line for line;
 //   2. from the desktop: the native run, opened with "Open run" while the
 //      page plays another level, brings its level along and plays from its
 //      start, the keys pressed meanwhile counting for nothing, to the native
@@ -56,6 +57,35 @@ function parting(page, native) {
     if (a[i] !== b[i]) return `line ${i + 1}: page ${JSON.stringify(a[i])}, native ${JSON.stringify(b[i])}`;
   }
   return '';
+}
+
+// The inputs of a recording, tick by tick.
+function perTick(recording) {
+  const inputs = [];
+  for (const line of lines(recording)) {
+    const [frames, held] = line.split(' ');
+    if (/^\d+$/.test(frames)) for (let i = 0; i < Number(frames); i++) inputs.push(held);
+  }
+  return inputs;
+}
+
+// Holds the touch controls `names` (data-control values) down together for
+// `ms`, each with a finger of its own, put down one after the other.
+async function touch(page, names, ms) {
+  const session = await page.context().newCDPSession(page);
+  const points = [];
+  for (const [i, name] of names.entries()) {
+    const box = await page.evaluate((control) => {
+      const r = document.querySelector(`[data-control="${control}"]`).getBoundingClientRect();
+      return [r.left + r.width / 2, r.top + r.height / 2];
+    }, name);
+    points.push({x: box[0], y: box[1], id: i + 1, radiusX: 10, radiusY: 10, force: 1});
+    await session.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: points});
+    await sleep(ms / (names.length * 2));
+  }
+  await sleep(ms / 2);
+  await session.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: points});
+  await session.detach();
 }
 
 async function hold(page, keys, ms) {
@@ -114,7 +144,12 @@ async function fromThePage(page, base, options, work) {
   await hold(page, ['ArrowLeft'], 400);
   await hold(page, ['l', 'Space'], 500);
   await hold(page, ['Enter'], 100);
-  await sleep(400);
+  await sleep(300);
+  const beforeTouch = await evaluate(page, 'Module.ccall("stickpuff_run_text", "string", [], [])');
+  await touch(page, ['left'], 500);
+  await touch(page, ['right', 'jump'], 800);
+  await touch(page, ['fart'], 150);
+  await sleep(300);
   const saved = await saveRun(page, work);
   const recording = saved.text;
   const native = nativeTrace(options.replay, recording);
@@ -126,9 +161,11 @@ async function fromThePage(page, base, options, work) {
   );
   const body = lines(recording).filter((l) => !l.startsWith('#'));
   const held = new Set(body.map((l) => (l === 'restart' ? l : l.split(' ')[1])));
+  const touched = perTick(recording).slice(perTick(beforeTouch).length);
   check(
-    ['R', 'RJ', 'F', 'L', 'restart'].every((h) => held.has(h)) && ticksPlayed > 120,
-    `it holds ${ticksPlayed} ticks of walking, jumping, farting and a restart: ${body.join(' | ')}`,
+    ['R', 'RJ', 'F', 'L', 'restart'].every((h) => held.has(h)) && ticksPlayed > 150 &&
+      ['L', 'R', 'RJ', 'F'].every((h) => touched.includes(h)),
+    `it holds ${ticksPlayed} ticks of walking, jumping, farting and a restart, by keys and then by touch: ${body.join(' | ')}`,
   );
   const differs = parting(saved.trace, native);
   check(
@@ -235,7 +272,7 @@ async function run(options) {
   const server = await serve(options.dist);
   const browser = await launch();
   try {
-    const page = await newGamePage(browser, {viewport: {width: 900, height: 700}, acceptDownloads: true});
+    const page = await newGamePage(browser, {viewport: {width: 900, height: 700}, hasTouch: true, acceptDownloads: true});
     const saved = await fromThePage(page, server.base, options, work);
     writeFileSync(join(work, 'page.trace'), saved.trace);
     await fromTheDesktop(page, server.base, options, work);
