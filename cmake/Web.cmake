@@ -130,6 +130,10 @@ set(STICKPUFF_WEB_NOTICES
   "zlib: Debian's copyright file|${STICKPUFF_WEB_LICENSES}/zlib/copyright"
   "libsodium|${STICKPUFF_WEB_LICENSES}/libsodium/LICENSE"
   "libsodium: Debian's copyright file|${STICKPUFF_WEB_LICENSES}/libsodium/copyright"
+  "double-conversion|${STICKPUFF_WEB_LICENSES}/double-conversion/LICENSE"
+  "double-conversion: Debian's copyright file|${STICKPUFF_WEB_LICENSES}/double-conversion/copyright"
+  "libpng|${STICKPUFF_WEB_LICENSES}/libpng/LICENSE"
+  "libpng: Debian's copyright file|${STICKPUFF_WEB_LICENSES}/libpng/copyright"
   "emscripten and its runtime (musl, libc++, libc++abi, compiler-rt, dlmalloc): Debian's copyright file|${STICKPUFF_EMSCRIPTEN_COPYRIGHT}")
 string(CONCAT notices "stickpuff for the web: licences\n\n"
   "The page (stickpuff.js and stickpuff.wasm) and the command-line tools for node\n"

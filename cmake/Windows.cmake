@@ -67,6 +67,10 @@ set(STICKPUFF_WINDOWS_LICENSES
   "${STICKPUFF_LIBRARY_LICENSES}/zlib/copyright|zlib-copyright.txt"
   "${STICKPUFF_LIBRARY_LICENSES}/libsodium/LICENSE|libsodium.txt"
   "${STICKPUFF_LIBRARY_LICENSES}/libsodium/copyright|libsodium-copyright.txt"
+  "${STICKPUFF_LIBRARY_LICENSES}/double-conversion/LICENSE|double-conversion.txt"
+  "${STICKPUFF_LIBRARY_LICENSES}/double-conversion/copyright|double-conversion-copyright.txt"
+  "${STICKPUFF_LIBRARY_LICENSES}/libpng/LICENSE|libpng.txt"
+  "${STICKPUFF_LIBRARY_LICENSES}/libpng/copyright|libpng-copyright.txt"
   "${STICKPUFF_MINGW_RUNTIME_COPYRIGHT}|mingw-w64-runtime-copyright.txt"
   "${STICKPUFF_GCC_RUNTIME_COPYRIGHT}|gcc-runtime-copyright.txt")
 foreach(entry ${STICKPUFF_WINDOWS_LICENSES})

@@ -6,7 +6,8 @@
 #
 # 1. installs the Debian packages it needs (mingw-w64, Wine, Xvfb, ...);
 # 2. builds SDL2, FreeType, SDL2_ttf, SDL2_image, pugixml, nlohmann-json,
-#    zlib, libsodium, GoogleTest and Google Benchmark static and hardened for
+#    zlib, libsodium, double-conversion, libpng, GoogleTest and Google
+#    Benchmark static and hardened for
 #    Windows from Debian's sources, into a cache outside the checkout that
 #    later runs reuse (scripts/windows/build-libs.sh);
 # 3. creates the Wine prefix the programs run in, once (scripts/windows/wine-prefix.sh);
@@ -119,7 +120,8 @@ python3 "$root/tests/windows/pe_check.py" --objdump x86_64-w64-mingw32-objdump \
   die "checking the programs in the zip"
 for file in README.txt licenses/stickpuff.txt licenses/DejaVuSans.txt licenses/SDL2.txt \
   licenses/SDL2_ttf.txt licenses/SDL2_image.txt licenses/FreeType.txt licenses/pugixml.txt \
-  licenses/nlohmann-json.txt licenses/zlib.txt licenses/libsodium.txt \
+  licenses/nlohmann-json.txt licenses/zlib.txt licenses/libsodium.txt licenses/double-conversion.txt \
+  licenses/libpng.txt \
   licenses/mingw-w64-runtime-copyright.txt licenses/gcc-runtime-copyright.txt; do
   [ -s "$top/$file" ] || die "checking the zip ($file is missing)"
 done

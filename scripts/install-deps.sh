@@ -5,6 +5,7 @@ packages=(
   build-essential cmake clang clang-format libclang-rt-14-dev git
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libpugixml-dev nlohmann-json3-dev zlib1g-dev libsodium-dev
+  libdouble-conversion-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-utils x11-apps xdotool python3 openbox tiled
   dpkg-dev desktop-file-utils appstream lintian groff-base

@@ -221,7 +221,7 @@ for dir in web web-tools; do
   notices=$root/dist/$dir/licenses.txt
   missing=()
   for part in stickpuff "DejaVu Sans" SDL2 SDL2_ttf SDL2_image FreeType pugixml nlohmann-json zlib \
-    libsodium emscripten; do
+    libsodium double-conversion libpng emscripten; do
     grep -q "^======== $part[ :,]" "$notices" 2>/dev/null || missing+=("$part")
   done
   if ((${#missing[@]})); then

@@ -242,9 +242,10 @@ TEST(LevelFile, TheStartPointPutsTheFeetOnItRoundingTiesToEven) {
     const char* y;
     int32_t start_x, start_y;
   } cases[] = {
-      {"148", "148", 100, 100},     {"48", "48", 0, 0},           {"148.5", "147.5", 100, 100},
-      {"149.5", "148.5", 102, 100}, {"150.49", "96.51", 102, 49}, {"0", "96", -48, 48},
-      {"256", "192", 208, 144},  // on the map's bottom-right corner: still on the map
+      {"148", "148", 100, 100},        {"48", "48", 0, 0},           {"148.5", "147.5", 100, 100},
+      {"149.5", "148.5", 102, 100},    {"150.49", "96.51", 102, 49}, {"0", "96", -48, 48},
+      {"256", "192", 208, 144},         // on the map's bottom-right corner: still on the map
+      {"1.485e2", "14.8E1", 100, 100},  // exponent forms, which Tiled may write
   };
   for (const auto& c : cases) {
     const TLevel level = Read(Tmx(8, 6, {{"Ground", kEmpty8x6}}, TmxStart(c.x, c.y)));

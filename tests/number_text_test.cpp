@@ -44,22 +44,40 @@ double FromBits(uint64_t bits) {
   return value;
 }
 
-TEST(NumberText, EdgeValuesMatchTheLibrary) {
+// Just below 2^k, the shortest text of the double and the power itself lie
+// close together; mingw-w64's strtod reads that text as the power.
+double BelowPowerOfTwo(int k) {
+  return std::nextafter(std::ldexp(1.0, k), 0.0);
+}
+
+TEST(NumberText, HardCasesMatchTheLibrary) {
+  const double kMax = std::numeric_limits<double>::max();
+  const double kMinNormal = std::numeric_limits<double>::min();
+  const double kMinSubnormal = std::numeric_limits<double>::denorm_min();
   const double values[] = {
-      0.0, -0.0, 1.0, -1.0, 0.1, 0.1 + 0.2, 272.25, -8.68, 100.32, 1e-7, 1e-5, 1e-4, 123456.0, 1e15,
-      1e16, 1e17, 1e21, 1e22, 1e23, 5e-324, 2.2250738585072014e-308,
-      std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
-      -std::numeric_limits<double>::infinity(), std::nextafter(8.0, 9.0), 9.5, 0.5,
+      // Zeros, signs, and what has no digits.
+      0.0, -0.0, 1.0, -1.0, std::numeric_limits<double>::infinity(),
+      -std::numeric_limits<double>::infinity(),
+      // Decimals that no double holds exactly, as the game's positions are.
+      0.1, 0.1 + 0.2, -(0.1 + 0.2), 272.25, -8.68, 100.32, 9.5, 0.5,
+      // Where the shorter form changes between fixed and exponent.
+      1e-7, 1e-5, 1e-4, 123456.0, 1e15, 1e16, 1e17, 1e21, 1e22, -1e22, 1e23,
+      123456789012345680000.0, 9007199254740993.0,
+      // The ends of the range: subnormals, the smallest normal, the largest.
+      kMinSubnormal, -kMinSubnormal, 2 * kMinSubnormal, 1e-310, std::nextafter(kMinNormal, 0.0),
+      kMinNormal, std::nextafter(kMinNormal, 1.0), kMax, -kMax, std::nextafter(kMax, 0.0),
       // Powers of two, where the interval that reads back is lopsided.
       std::ldexp(1.0, -1074 + 52), std::ldexp(1.0, 100), std::ldexp(1.0, 1000),
-      std::ldexp(1.0, -20), std::ldexp(1.0, 54), std::ldexp(1.0, -44), 9007199254740993.0,
-      1.7976931348623157e308,
-      // Just below powers of two, where mingw-w64's strtod reads the shortest
-      // text of the value as the power of two above it.
-      std::nextafter(std::ldexp(1.0, 893), 0.0), std::nextafter(std::ldexp(1.0, -1021), 0.0),
-      std::nextafter(std::ldexp(1.0, 64), 0.0)};
+      std::ldexp(1.0, -20), std::ldexp(1.0, 54), std::ldexp(1.0, -44), std::nextafter(8.0, 9.0),
+      // Just below powers of two: each of these mingw-w64's strtod misreads.
+      BelowPowerOfTwo(-505), BelowPowerOfTwo(652), BelowPowerOfTwo(671), BelowPowerOfTwo(734),
+      BelowPowerOfTwo(867), BelowPowerOfTwo(893), BelowPowerOfTwo(894), BelowPowerOfTwo(-1021),
+      BelowPowerOfTwo(64)};
   for (double value : values) {
     EXPECT_EQ(Shortest(value), Reference(value, false)) << "bits of " << Reference(value, false);
+    if (std::isfinite(value) && value == std::trunc(value)) {
+      EXPECT_EQ(ShortestFixed(value), Reference(value, true)) << Reference(value, false);
+    }
   }
 }
 

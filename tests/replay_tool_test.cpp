@@ -374,6 +374,10 @@ TEST(ReplayPng, WritesExactlyThePresentedPixels) {
   EXPECT_EQ(file.filename(), "frame-000090.png");
   ASSERT_EQ(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG, IMG_INIT_PNG);
   WritePng(*shown, file);
+  // Compressed: a minute of frames must not fill a disk (stored raw, a frame
+  // is its 632 × 453 × 3 bytes and a little more).
+  const auto raw_bytes = static_cast<uintmax_t>(shown->Width()) * shown->Height() * 3;
+  EXPECT_LT(fs::file_size(file), raw_bytes / 4);
   SDL_Surface* loaded = IMG_Load(file.string().c_str());
   ASSERT_NE(loaded, nullptr) << IMG_GetError();
   SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);

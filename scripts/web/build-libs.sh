@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# build-libs.sh: builds SDL2, FreeType, SDL2_ttf, SDL2_image and the level
-# maps' pugixml, nlohmann-json, zlib and libsodium for the web (WebAssembly,
+# build-libs.sh: builds SDL2, FreeType, SDL2_ttf, SDL2_image, the level
+# maps' pugixml, nlohmann-json, zlib and libsodium, the numbers'
+# double-conversion and the replay tool's libpng for the web (WebAssembly,
 # with Debian's emscripten) from Debian's own source packages, as static
 # Release libraries in one prefix, with each one's licence and Debian
 # copyright file in share/licenses, and prints that prefix as the last line of
@@ -53,7 +54,8 @@ cache=$(cd "$cache" && pwd)
 
 # --- sources -----------------------------------------------------------------
 say "fetching Debian's sources into $cache/debian-src"
-packages=(libsdl2 freetype libsdl2-ttf libsdl2-image pugixml nlohmann-json3 zlib libsodium)
+packages=(libsdl2 freetype libsdl2-ttf libsdl2-image pugixml nlohmann-json3 zlib libsodium double-conversion
+  libpng1.6)
 sources=$("$root/scripts/fetch-debian-sources.sh" "$cache" "${packages[@]}") ||
   die "could not fetch the Debian source packages (see the messages above)"
 src_of() { awk -v p="$1" '$1 == p { print $3 }' <<<"$sources"; }
@@ -312,16 +314,34 @@ say "building libsodium"
 step libsodium-build emmake make -C "$work/build/libsodium" -j"$jobs"
 step libsodium-install emmake make -C "$work/build/libsodium" install DESTDIR="$work/stage"
 
+# --- the numbers of traces and recordings, the replay tool's PNG frames -----------
+say "configuring double-conversion $(version_of double-conversion)"
+step double-conversion-configure emcmake cmake -S "$(src_of double-conversion)" \
+  -B "$work/build/double-conversion" "${common[@]}" -DBUILD_TESTING=OFF
+say "building double-conversion"
+build_and_install double-conversion
+
+# With the zlib above, as Debian's libpng has Debian's zlib. Only the library
+# (its programs and tests would need a shared one), and none of the x86 code
+# it would pick for emscripten's nominal processor.
+say "configuring libpng $(version_of libpng1.6)"
+step libpng-configure emcmake cmake -S "$(src_of libpng1.6)" -B "$work/build/libpng" "${common[@]}" \
+  -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_EXECUTABLES=OFF -DPNG_TESTS=OFF \
+  -DPNG_HARDWARE_OPTIMIZATIONS=OFF
+say "building libpng"
+build_and_install libpng
+
 # --- licences ----------------------------------------------------------------------------
 # What the page links carries these licences, and the libraries carry code
 # under further ones (stb_image and miniz inside SDL2_image, SDL2's borrowed
 # parts, the helpers inside nlohmann-json): Debian's copyright file for each
 # source lists every one of them. The web build's licenses.txt gathers them.
 declare -A licence_dir=([libsdl2]=SDL2 [freetype]=freetype [libsdl2-ttf]=SDL2_ttf [libsdl2-image]=SDL2_image
-  [pugixml]=pugixml [nlohmann-json3]=nlohmann-json [zlib]=zlib [libsodium]=libsodium)
+  [pugixml]=pugixml [nlohmann-json3]=nlohmann-json [zlib]=zlib [libsodium]=libsodium
+  [double-conversion]=double-conversion [libpng1.6]=libpng)
 declare -A upstream_licence=([libsdl2]=LICENSE.txt [freetype]=LICENSE.TXT [libsdl2-ttf]=LICENSE.txt
   [libsdl2-image]=LICENSE.txt [pugixml]=LICENSE.md [nlohmann-json3]=LICENSE.MIT [zlib]=LICENSE
-  [libsodium]=LICENSE)
+  [libsodium]=LICENSE [double-conversion]=LICENSE [libpng1.6]=LICENSE)
 for p in "${packages[@]}"; do
   dir=$stage/share/licenses/${licence_dir[$p]}
   mkdir -p "$dir"
@@ -337,7 +357,8 @@ cp "$(src_of freetype)/docs/FTL.TXT" "$stage/share/licenses/freetype/"
 # What the builds found in the staged prefix (FreeType's zlib) is named by its
 # staged path; name it by the final one.
 grep -rlIZ -F "$stage" "$stage" | xargs -0 -r sed -i "s|$stage|$prefix|g"
-for lib in libSDL2.a libfreetype.a libSDL2_ttf.a libSDL2_image.a libpugixml.a libz.a libsodium.a; do
+for lib in libSDL2.a libfreetype.a libSDL2_ttf.a libSDL2_image.a libpugixml.a libz.a libsodium.a \
+  libdouble-conversion.a libpng16.a; do
   [ -f "$stage/lib/$lib" ] || die "the build finished but $lib was not installed"
 done
 [ -f "$stage/include/nlohmann/json.hpp" ] || die "nlohmann-json installed no nlohmann/json.hpp"

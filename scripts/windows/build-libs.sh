@@ -3,8 +3,9 @@
 #
 # Builds the libraries the game and its tests link, static, for 64-bit Windows
 # (x86_64-w64-mingw32): SDL2, FreeType, SDL2_ttf, SDL2_image (stb backend, PNG
-# load and save only), Google Benchmark, and the level maps' pugixml,
-# nlohmann-json, zlib and libsodium from Debian's own source packages, and
+# load and save only), Google Benchmark, the level maps' pugixml,
+# nlohmann-json, zlib and libsodium, the numbers' double-conversion and the
+# replay tool's libpng from Debian's own source packages, and
 # GoogleTest with GoogleMock from /usr/src/googletest. All go into one prefix,
 #   CACHE/windows-libs-<key>
 # where <key> is a short hash of the source versions, the compiler version,
@@ -53,7 +54,8 @@ cache=$(cd "$cache" && pwd)
 # part of the key either.
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
 
-packages=(libsdl2 freetype libsdl2-ttf libsdl2-image benchmark pugixml nlohmann-json3 zlib libsodium)
+packages=(libsdl2 freetype libsdl2-ttf libsdl2-image benchmark pugixml nlohmann-json3 zlib libsodium
+  double-conversion libpng1.6)
 if ! sources=$("$root/scripts/fetch-debian-sources.sh" "$cache" "${packages[@]}"); then
   die "fetching the Debian sources of ${packages[*]} failed"
 fi
@@ -61,7 +63,8 @@ declare -A src
 while read -r package _ dir; do
   src[$package]=$dir
 done <<<"$sources"
-for package in libsdl2 freetype libsdl2-ttf libsdl2-image benchmark pugixml nlohmann-json3; do
+for package in libsdl2 freetype libsdl2-ttf libsdl2-image benchmark pugixml nlohmann-json3 \
+  double-conversion libpng1.6; do
   [ -f "${src[$package]:-}/CMakeLists.txt" ] ||
     die "the source of $package has no CMakeLists.txt (${src[$package]:-not fetched})"
 done
@@ -236,7 +239,17 @@ rm -f "$work/build/libsodium/.complete"
   in_log libsodium "$sodium_log" installing make install
 )
 log "libsodium: done in $((SECONDS - start)) s"
-for lib in libpugixml.a libz.a libsodium.a; do
+
+# ---- the numbers of traces and recordings, the replay tool's PNG frames ------------
+
+build_lib double-conversion "${src[double-conversion]}" -DBUILD_TESTING=OFF
+
+# With zlib from this prefix, as Debian's libpng has Debian's zlib. Only the
+# library: its programs and tests would need the shared one.
+build_lib libpng "${src[libpng1.6]}" \
+  -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_EXECUTABLES=OFF -DPNG_TESTS=OFF
+
+for lib in libpugixml.a libz.a libsodium.a libdouble-conversion.a libpng16.a; do
   [ -f "$prefix/lib/$lib" ] || die "the build finished but $lib was not installed"
 done
 [ -f "$prefix/include/nlohmann/json.hpp" ] || die "nlohmann-json installed no nlohmann/json.hpp"
@@ -247,7 +260,7 @@ done
 #   SDL2_image::SDL2_image-static; give them their plain names as well, the way
 #   SDL2's own config does for SDL2::SDL2;
 # - SDL2_image's config asks for libpng whenever PNG is on, although the stb
-#   backend needs none (nothing built here links libpng).
+#   backend needs none (SDL2_image is built without it).
 for lib in SDL2_ttf SDL2_image; do
   config=$prefix/lib/cmake/$lib/${lib}Config.cmake
   [ -f "$config" ] || die "$lib installed no $config"
@@ -292,10 +305,13 @@ cp "${src[freetype]}/LICENSE.TXT" "${src[freetype]}/docs/FTL.TXT" "$prefix/share
 # The libraries carry code under further licences (stb_image and miniz inside
 # SDL2_image, SDL2's own borrowed parts); Debian's copyright file for each
 # source lists every one of them, so a program linking them ships it too.
-# pugixml, nlohmann-json, zlib and libsodium install no licence of their own.
+# pugixml, nlohmann-json, zlib, libsodium, double-conversion and libpng install
+# no licence of their own.
 declare -A licence_dir=([libsdl2]=SDL2 [libsdl2-ttf]=SDL2_ttf [libsdl2-image]=SDL2_image [freetype]=freetype
-  [pugixml]=pugixml [nlohmann-json3]=nlohmann-json [zlib]=zlib [libsodium]=libsodium)
-declare -A upstream_licence=([pugixml]=LICENSE.md [nlohmann-json3]=LICENSE.MIT [zlib]=LICENSE [libsodium]=LICENSE)
+  [pugixml]=pugixml [nlohmann-json3]=nlohmann-json [zlib]=zlib [libsodium]=libsodium
+  [double-conversion]=double-conversion [libpng1.6]=libpng)
+declare -A upstream_licence=([pugixml]=LICENSE.md [nlohmann-json3]=LICENSE.MIT [zlib]=LICENSE [libsodium]=LICENSE
+  [double-conversion]=LICENSE [libpng1.6]=LICENSE)
 for package in "${!upstream_licence[@]}"; do
   file=${src[$package]}/${upstream_licence[$package]}
   [ -f "$file" ] || die "the source of $package has no ${upstream_licence[$package]}"

@@ -1,10 +1,9 @@
 #pragma once
 // The one way numbers are written where output must match byte for byte on
-// every platform (the trace, recordings): it leans only on printf's correctly
-// rounded "%.*e" (and "%.0f" for whole numbers), which every C library we
-// build on gets exact, never on a platform's own shortest-number routine (some
-// lack one) nor on strtod (mingw-w64's misrounds); whether a text reads back
-// to the value is decided by exact arithmetic of our own.
+// every platform (the trace, recordings). The digits come from Google's
+// double-conversion, which works from a double's bits alone: no platform's
+// own shortest-number routine (some lack one), printf or strtod (mingw-w64's
+// misrounds) is involved.
 
 #include <string>
 

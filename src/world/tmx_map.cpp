@@ -1,9 +1,10 @@
 // Tiled's XML maps (.tmx) and tilesets (.tsx).
+#include <double-conversion/string-to-double.h>
 #include <pugixml.hpp>
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "world/map_formats.h"
@@ -41,11 +42,18 @@ int64_t RequiredInteger(const pugi::xml_node& node, const char* name) {
 }
 
 double NumberAttribute(const pugi::xml_node& node, const char* name) {
-  const std::string text = node.attribute(name).value();
+  const std::string_view text = node.attribute(name).value();
   if (text.empty()) return 0;  // Tiled leaves out a coordinate of 0
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !std::isfinite(value)) {
+  // Read exactly, by the library that writes the trace's numbers, never by a
+  // C library's strtod (mingw-w64's misrounds): every platform reads the same
+  // double from the same map. Text that is not all one decimal number reads as NaN.
+  const double_conversion::StringToDoubleConverter reader(
+      double_conversion::StringToDoubleConverter::ALLOW_LEADING_SPACES,
+      std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(), nullptr,
+      nullptr);
+  int read = 0;
+  const double value = reader.StringToDouble(text.data(), static_cast<int>(text.size()), &read);
+  if (!std::isfinite(value)) {
     throw EMapError(Where(node) + ": " + name + "=" + QuotedName(text) + " is not a number");
   }
   return value;

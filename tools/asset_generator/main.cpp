@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "artwork.h"
-#include "common/png_encoder.h"
+#include "common/png_writer.h"
 #include "design_writer.h"
 #include "icon.h"
 #include "sounds.h"
@@ -211,7 +211,7 @@ int Run(const fs::path& out) {
                  icon.Rgba.begin() + static_cast<std::ptrdiff_t>(i + 3));
     }
     WriteFile(out / ("app-icon-" + std::to_string(size) + ".png"),
-              EncodePng(size, size, TPngColor::kRGB, rgb, TPngPacking::kDeflated));
+              EncodePng(size, size, TPngColor::kRGB, rgb));
   }
   // Last, since the build watches this one.
   WriteFile(out / "form1.design", Form1Design(pictures, waves));

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "common/png_encoder.h"
+#include "common/png_writer.h"
 
 namespace stickpuff::tools {
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "common/png_encoder.h"
+#include "common/png_writer.h"
 
 namespace stickpuff::replay {
 
