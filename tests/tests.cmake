@@ -24,11 +24,12 @@ if(TARGET stickpuff_replay_lib)
       --frames 50000 --seed 6)
   # Under AddressSanitizer, freed blocks wait in a quarantine of 256 MiB by
   # default, which fills slowly over the run and would read as growth between
-  # its middle and its end; a small quarantine leaves the program's own memory
-  # to be measured. Other builds ignore the setting.
+  # its middle and its end; a small quarantine, full well before the middle,
+  # leaves the program's own memory to be measured (16 MiB was not full by then
+  # once writing a trace line allocated less). Other builds ignore the setting.
   set_tests_properties(replay_soak PROPERTIES TIMEOUT 900
     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
-    ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::quarantine_size_mb=16")
+    ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::quarantine_size_mb=4")
 endif()
 
 # Each level that comes with the game is crossed by a run recorded on it.
