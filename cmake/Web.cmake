@@ -1,7 +1,9 @@
 # The web build (emscripten): the game as a page and the command-line tools for
 # node. Included by CMakeLists.txt after the library and the tools exist.
 #
-#   web/index.html, stickpuff.js, stickpuff.wasm, icon.png   the page
+#   web/index.html, stickpuff.js, stickpuff.wasm, icon.png   the page, with
+#   web/manifest.webmanifest, icon-192.png, icon-512.png     what installing it needs
+#   web/service-worker.js                                     what playing it offline needs
 #   web/licenses.txt   the licences of everything the page and the tools carry
 #   levels/            the shipped levels: inside the page, and beside the node tools
 #   stickpuff-replay, stickpuff-compose-time, stickpuff-hud-text (.js/.wasm)   for node
@@ -53,11 +55,44 @@ endforeach()
 # build (CMake configures again when it changes); a step after linking would
 # run only when the game is linked again.
 configure_file(${STICKPUFF_WEB_SOURCE}/index.html ${STICKPUFF_WEB_PAGE_DIR}/index.html COPYONLY)
-add_custom_command(TARGET stickpuff POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${STICKPUFF_ASSET_DIR}/icon-64.png
-          ${STICKPUFF_WEB_PAGE_DIR}/icon.png
-  COMMENT "Putting the icon beside the game"
+configure_file(${STICKPUFF_WEB_SOURCE}/manifest.webmanifest
+  ${STICKPUFF_WEB_PAGE_DIR}/manifest.webmanifest COPYONLY)
+
+# The icons: the page's own (the window's), and the installed app's, which
+# the manifest names.
+set(STICKPUFF_WEB_ICONS "icon-64.png|icon.png")
+foreach(size ${STICKPUFF_APP_ICON_SIZES})
+  list(APPEND STICKPUFF_WEB_ICONS "app-icon-${size}.png|icon-${size}.png")
+endforeach()
+set(STICKPUFF_WEB_ICON_FILES "")
+foreach(entry ${STICKPUFF_WEB_ICONS})
+  string(REPLACE "|" ";" entry "${entry}")
+  list(GET entry 0 from)
+  list(GET entry 1 to)
+  add_custom_command(OUTPUT ${STICKPUFF_WEB_PAGE_DIR}/${to}
+    COMMAND ${CMAKE_COMMAND} -E copy ${STICKPUFF_ASSET_DIR}/${from} ${STICKPUFF_WEB_PAGE_DIR}/${to}
+    DEPENDS ${STICKPUFF_ASSET_DIR}/${from}
+    VERBATIM)
+  list(APPEND STICKPUFF_WEB_ICON_FILES ${STICKPUFF_WEB_PAGE_DIR}/${to})
+endforeach()
+
+# The service worker keeps every file the page needs for playing offline; a
+# new build of any of them is a new worker (cmake/WebServiceWorker.cmake).
+# stickpuff_page is the whole page.
+set(STICKPUFF_WEB_PAGE_FILES index.html stickpuff.js stickpuff.wasm manifest.webmanifest
+  icon.png icon-192.png icon-512.png licenses.txt)
+string(REPLACE ";" "," page_files "${STICKPUFF_WEB_PAGE_FILES}")
+add_custom_command(OUTPUT ${STICKPUFF_WEB_PAGE_DIR}/service-worker.js
+  COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${STICKPUFF_WEB_PAGE_DIR} -DFILES=${page_files}
+          -DTEMPLATE=${STICKPUFF_WEB_SOURCE}/service-worker.js.in
+          -P ${CMAKE_SOURCE_DIR}/cmake/WebServiceWorker.cmake
+  DEPENDS stickpuff ${STICKPUFF_WEB_ICON_FILES}
+          ${STICKPUFF_WEB_PAGE_DIR}/index.html ${STICKPUFF_WEB_PAGE_DIR}/manifest.webmanifest
+          ${STICKPUFF_WEB_PAGE_DIR}/licenses.txt
+          ${STICKPUFF_WEB_SOURCE}/service-worker.js.in ${CMAKE_SOURCE_DIR}/cmake/WebServiceWorker.cmake
+  COMMENT "Writing the page's service worker"
   VERBATIM)
+add_custom_target(stickpuff_page ALL DEPENDS ${STICKPUFF_WEB_PAGE_DIR}/service-worker.js)
 
 # ---- licences ------------------------------------------------------------------
 # The page and the node tools carry the game, its font, the libraries from the

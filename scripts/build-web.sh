@@ -3,7 +3,9 @@
 #   dist/web/         index.html, stickpuff.js, stickpuff.wasm, icon.png: the page,
 #                     nothing fetched from anywhere else (scripts/serve-web.sh serves it),
 #                     and licenses.txt, which the page links to; the shipped
-#                     levels are inside stickpuff.wasm
+#                     levels are inside stickpuff.wasm; manifest.webmanifest,
+#                     icon-192.png and icon-512.png for installing it, and
+#                     service-worker.js, which keeps it all for playing offline
 #   dist/web-tools/   stickpuff-replay.js and .wasm: the replay tool for node,
 #                     `node dist/web-tools/stickpuff-replay.js --trace < script`,
 #                     the same licenses.txt, and levels/ for its --level
@@ -61,7 +63,7 @@ emcmake cmake "${fresh[@]}" -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DSTICKPUFF_HOST_TOOLS="$host_tools/stickpuff-host-tools.cmake" \
   -DSTICKPUFF_TESTS=OFF -DSTICKPUFF_BENCH=OFF "${werror[@]}" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$STICKPUFF_WEB_EMULATOR" >/dev/null
-cmake --build "$build" -j"$jobs" --target stickpuff stickpuff-replay stickpuff-compose-time stickpuff-hud-text
+cmake --build "$build" -j"$jobs" --target stickpuff stickpuff_page stickpuff-replay stickpuff-compose-time stickpuff-hud-text
 
 # dist/ is filled beside and swapped in whole, so it never holds half a build.
 dist=$root/dist
@@ -70,6 +72,7 @@ staging=$(mktemp -d "$dist/.build-web.XXXXXX")
 trap 'rm -rf "$staging"' EXIT
 mkdir "$staging/web" "$staging/web-tools"
 cp "$build"/web/{index.html,stickpuff.js,stickpuff.wasm,icon.png,licenses.txt} "$staging/web/"
+cp "$build"/web/{manifest.webmanifest,icon-192.png,icon-512.png,service-worker.js} "$staging/web/"
 cp "$build"/stickpuff-replay.{js,wasm} "$build/web/licenses.txt" "$staging/web-tools/"
 cp -R "$build/levels" "$staging/web-tools/levels"
 for part in web web-tools; do

@@ -4,8 +4,10 @@
 #
 #   scripts/measure-web.sh [--loads N] [--rounds N]
 #
-# 1. Size: the page's .wasm plus .js, gzipped (gzip -9, and the default level
-#    a web server is likelier to use), against the budget of 1.2 MB (10^6 bytes).
+# 1. Size: everything the page loads, which is every file of dist/web (its
+#    service worker keeps them all for playing offline), each gzipped (gzip
+#    -9, and the default level a web server is likelier to use), against the
+#    budget of 1.2 MB (10^6 bytes); the .wasm and .js alone beside it.
 # 2. First frame: headless Chromium opens the page from a local server N times
 #    (default 5), each time loading and compiling afresh (the server forbids
 #    caching); the time from the navigation's start to the end of the game's
@@ -13,7 +15,12 @@
 #    The browser first opens the icon from the same server, so that starting
 #    its own processes, which a player's running browser has done long before,
 #    is not counted.
-# 3. Compose time: stickpuff-compose-time, the same program built natively
+# 3. Ticks on a slow phone: headless Chromium with its CPU slowed 4 times
+#    (Emulation.setCPUThrottlingRate) walks the player across
+#    tools/pacing/long-walk.tmx, the view scrolling, N rounds (default 3) of
+#    5 seconds (tests/web/measure_ticks.mjs): the ticks a second, and what one
+#    frame callback costs. Goal: 55 ticks a second or more.
+# 4. Compose time: stickpuff-compose-time, the same program built natively
 #    (Release) and to WebAssembly, run in turns N rounds (default 3) in one run
 #    of this script; the median of each and their ratio. Goal: wasm at most 2x.
 set -euo pipefail
@@ -37,18 +44,25 @@ cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DSTICKPUFF_TESTS=OFF \
 cmake --build "$native" -j"${STICKPUFF_JOBS:-2}" --target stickpuff-compose-time >/dev/null
 
 echo "== size =="
-wasm=$root/dist/web/stickpuff.wasm
-js=$root/dist/web/stickpuff.js
-raw=$(($(stat -c %s "$wasm") + $(stat -c %s "$js")))
-best=$(($(gzip -9c "$wasm" | wc -c) + $(gzip -9c "$js" | wc -c)))
-usual=$(($(gzip -c "$wasm" | wc -c) + $(gzip -c "$js" | wc -c)))
-echo "stickpuff.wasm + stickpuff.js: $raw bytes; gzipped $best bytes (-9), $usual bytes (-6)"
+raw=0 best=0 usual=0 game=0
+for file in "$root"/dist/web/*; do
+  size=$(stat -c %s "$file")
+  nine=$(gzip -9c "$file" | wc -c)
+  six=$(gzip -c "$file" | wc -c)
+  printf '  %-22s %9d bytes, gzipped %8d (-9) %8d (-6)\n' "${file##*/}" "$size" "$nine" "$six"
+  raw=$((raw + size)) best=$((best + nine)) usual=$((usual + six))
+  case ${file##*/} in stickpuff.wasm | stickpuff.js) game=$((game + six)) ;; esac
+done
+echo "everything the page loads: $raw bytes; gzipped $best bytes (-9), $usual bytes (-6), of which stickpuff.wasm + stickpuff.js $game (-6)"
 verdict=$( ((usual <= 1200000)) && echo met || echo "NOT MET")
 echo "goal: at most 1,200,000 bytes gzipped (judged on the larger, -6): $verdict"
 
 echo "== first frame =="
 "$root/scripts/web/install-test-packages.sh"
 node "$root/tests/web/measure_first_frame.mjs" "$root/dist/web" "$loads"
+
+echo "== ticks with the CPU slowed 4x =="
+node "$root/tests/web/measure_ticks.mjs" "$root/dist/web" "$root/tools/pacing/long-walk.tmx" 4 "$rounds"
 
 echo "== compose time =="
 native_runs=()

@@ -18,8 +18,12 @@
 #    Debian's headless Chromium; scripts/web/install-test-packages.sh installs
 #    them) play the page from a local server: page_test.mjs with a keyboard, a
 #    game pad and the level controls; screens_test.mjs on a phone held either
-#    way, by touch, and on a 1920 x 1080 screen; settings_test.mjs with the
-#    settings panel. Screenshots go to build/web-test/.
+#    way, by touch, and on a 1920 x 1080 screen; offline_test.mjs installs it
+#    and plays it with the server gone, before and after a new build;
+#    runs_test.mjs saves a run played by keys and touch in the page and
+#    replays it with the native tool, and opens a run the desktop game
+#    recorded (tests/levels/gaps.rec) in the page; settings_test.mjs with
+#    the settings panel. Screenshots go to build/web-test/.
 #
 # --browser-only skips the node-against-native comparisons (part 1) and makes
 # only what the browser tests compare with, for a quicker round while working
@@ -241,6 +245,13 @@ fi
 if ! node "$root/tests/web/screens_test.mjs" --dist "$root/dist/web" \
   --frame "$work/first/frame-000001.png" --shots "$shots"; then
   fail "the phone and large-screen browser test (tests/web/screens_test.mjs)"
+fi
+if ! node "$root/tests/web/offline_test.mjs" --dist "$root/dist/web"; then
+  fail "the offline and installing test (tests/web/offline_test.mjs)"
+fi
+if ! node "$root/tests/web/runs_test.mjs" --dist "$root/dist/web" --replay "${native_replay[0]}" \
+  --recording "$root/tests/levels/gaps.rec"; then
+  fail "the runs test (tests/web/runs_test.mjs)"
 fi
 if ! node "$root/tests/web/settings_test.mjs" --dist "$root/dist/web"; then
   fail "the page's settings panel (tests/web/settings_test.mjs)"

@@ -9,6 +9,11 @@ set(STICKPUFF_ICONS ${STICKPUFF_ASSET_DIR}/icon.ico)
 foreach(size ${STICKPUFF_ICON_SIZES})
   list(APPEND STICKPUFF_ICONS ${STICKPUFF_ASSET_DIR}/icon-${size}.png)
 endforeach()
+# The icons of the game installed from its web page (cmake/Web.cmake).
+set(STICKPUFF_APP_ICON_SIZES 192 512)
+foreach(size ${STICKPUFF_APP_ICON_SIZES})
+  list(APPEND STICKPUFF_ICONS ${STICKPUFF_ASSET_DIR}/app-icon-${size}.png)
+endforeach()
 
 # The same run writes the tiles as a tileset for the Tiled editor, which the
 # levels are drawn with (cmake/Levels.cmake ships it beside them).

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/form1.h"
-#include "app/version.h"
 #include "replay/recording_level.h"
 #include "replay/trace_line.h"
 
@@ -81,34 +80,21 @@ void Create(std::ofstream& file, const std::filesystem::path& path, const char* 
 
 }  // namespace
 
-bool TGameSession::TKeyboard::KeyDown(uint32_t virtual_key) {
-  return session_.playing_ ? session_.played_keys_.KeyDown(virtual_key)
-                           : live_.KeyDown(virtual_key);
-}
-
-engine::TJoystickReading TGameSession::TJoystick::Read() {
-  return session_.playing_ ? engine::TJoystickReading{} : live_.Read();
-}
-
 TGameSession::TGameSession(const TSessionFiles& files, const world::TLevel& level,
                            engine::IKeyboardSource& live_keyboard,
                            engine::IJoystickSource& live_joystick)
-    : keyboard_(*this, live_keyboard), joystick_(*this, live_joystick) {
+    : playback_(live_keyboard, live_joystick) {
   RefuseSharedFiles(files);
   // Everything is read or created before any tick, so a bad file stops the game before it starts.
   if (files.Play) {
-    std::vector<TScriptEntry> script = ReadRecording(*files.Play, level);
-    playing_ = TotalFrames(script) > 0;
-    playback_.emplace(std::move(script));
+    playback_.Play(ReadRecording(*files.Play, level));
+    plays_ = true;
   }
   if (files.Record) {
     Create(record_file_, *files.Record, "recording");
     recorder_ = std::make_unique<TScriptWriter>(record_file_, Quoted(*files.Record));
     try {
-      recorder_->Comment(std::string("stickpuff ") + app::kVersion +
-                         " recording: '<ticks> <inputs held>' a line; stickpuff --play or "
-                         "stickpuff-replay read it");
-      recorder_->Comment(LevelTagText(LevelTagOf(level)));
+      WriteRecordingHeader(*recorder_, level);
     } catch (const std::exception& error) {
       throw ESessionError(error.what());
     }
@@ -129,22 +115,17 @@ TGameSession::~TGameSession() {
 }
 
 void TGameSession::Attach(app::TForm1& form) {
-  if (!playback_ && !recorder_ && !trace_file_.is_open()) return;
+  if (!plays_ && !recorder_ && !trace_file_.is_open()) return;
   form_ = &form;
   tap_ = std::make_unique<TTickTap>(form);
   tap_->BeforeTick = [this](uint64_t) { BeforeTick(); };
   tap_->AfterTick = [this](uint64_t tick) { AfterTick(tick); };
   form.OnRestart = [this] { Restarted(); };
-  form.RestartKeyEnabled = !playing_;
+  form.RestartKeyEnabled = !playback_.Playing();
 }
 
 void TGameSession::BeforeTick() {
-  if (!playback_) return;
-  while (playback_->TakeRestart()) form_->Restart();
-  const std::optional<TInputs> inputs = playback_->Next();
-  playing_ = inputs.has_value();
-  if (playing_) played_keys_.Hold(*inputs);
-  form_->RestartKeyEnabled = !playing_;  // the recording's own restarts only, while it plays
+  playback_.BeforeTick(*form_);
 }
 
 void TGameSession::Restarted() {

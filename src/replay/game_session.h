@@ -19,7 +19,7 @@
 
 #include "engine/dx_input.h"
 #include "replay/replay_script.h"
-#include "replay/scripted_input.h"
+#include "replay/run_playback.h"
 #include "replay/tick_tap.h"
 #include "world/level.h"
 
@@ -57,8 +57,8 @@ class TGameSession {
 
   // The sources to build the form with: the recording's inputs while it
   // lasts (the live devices read as nothing), the live devices after it.
-  engine::IKeyboardSource& Keyboard() { return keyboard_; }
-  engine::IJoystickSource& Joystick() { return joystick_; }
+  engine::IKeyboardSource& Keyboard() { return playback_.Keyboard(); }
+  engine::IJoystickSource& Joystick() { return playback_.Joystick(); }
 
   // Follows `form`'s ticks from now on. Call once, before the form is shown;
   // the session must outlive every later tick. Does nothing without files.
@@ -66,44 +66,20 @@ class TGameSession {
 
   // Whether the recording still drives the game (false once it has ended or
   // when there is none).
-  bool Playing() const { return playing_; }
+  bool Playing() const { return playback_.Playing(); }
 
   // Completes the recording (its last run) and the trace. Throws
   // std::runtime_error when a file could not be written, now or earlier.
   void Finish();
 
  private:
-  class TKeyboard final : public engine::IKeyboardSource {
-   public:
-    TKeyboard(TGameSession& session, engine::IKeyboardSource& live)
-        : session_(session), live_(live) {}
-    bool KeyDown(uint32_t virtual_key) override;
-
-   private:
-    TGameSession& session_;
-    engine::IKeyboardSource& live_;
-  };
-  class TJoystick final : public engine::IJoystickSource {
-   public:
-    TJoystick(TGameSession& session, engine::IJoystickSource& live)
-        : session_(session), live_(live) {}
-    engine::TJoystickReading Read() override;
-
-   private:
-    TGameSession& session_;
-    engine::IJoystickSource& live_;
-  };
-
   void BeforeTick();
   void Restarted();
   void AfterTick(uint64_t tick);
   void WriteTraceLine(uint64_t tick);
 
-  TKeyboard keyboard_;
-  TJoystick joystick_;
-  std::optional<TScriptCursor> playback_;
-  TScriptedKeyboard played_keys_;
-  bool playing_ = false;
+  TRunPlayback playback_;
+  bool plays_ = false;  // a recording was given to play
 
   std::ofstream record_file_;
   std::unique_ptr<TScriptWriter> recorder_;

@@ -2,19 +2,24 @@
 
 #include <stdexcept>
 
+#include "app/version.h"
 #include "world/level_digest.h"
 
 namespace stickpuff::replay {
-namespace {
-
-std::string Described(const TLevelTag& tag) {
-  return "'" + tag.Name + "' (sha256 " + tag.Digest.substr(0, 12) + "...)";
-}
-
-}  // namespace
 
 TLevelTag LevelTagOf(const world::TLevel& level) {
   return {world::LevelDigest(level), level.Name};
+}
+
+void WriteRecordingHeader(TScriptWriter& writer, const world::TLevel& level) {
+  writer.Comment(std::string("stickpuff ") + app::kVersion +
+                 " recording: '<ticks> <inputs held>' a line; stickpuff --play or "
+                 "stickpuff-replay read it");
+  writer.Comment(LevelTagText(LevelTagOf(level)));
+}
+
+std::string DescribedLevel(const TLevelTag& tag) {
+  return "'" + tag.Name + "' (sha256 " + tag.Digest.substr(0, 12) + "...)";
 }
 
 std::optional<TLevelTag> RecordedLevel(const TScriptHeader& header) {
@@ -29,8 +34,8 @@ void CheckRecordedLevel(const TScriptHeader& header, const world::TLevel& level,
   if (!recorded) return;
   const TLevelTag playing = LevelTagOf(level);
   if (recorded->Digest == playing.Digest) return;
-  throw std::runtime_error(name + " was recorded on the level " + Described(*recorded) +
-                           ", not on the level " + Described(playing) +
+  throw std::runtime_error(name + " was recorded on the level " + DescribedLevel(*recorded) +
+                           ", not on the level " + DescribedLevel(playing) +
                            " played now; give that level with --level");
 }
 

@@ -14,6 +14,14 @@ namespace stickpuff::replay {
 // The tag a recording made on `level` carries.
 TLevelTag LevelTagOf(const world::TLevel& level);
 
+// Writes the comments every recording starts with: what made it, and the
+// level it is made on.
+void WriteRecordingHeader(TScriptWriter& writer, const world::TLevel& level);
+
+// A level as messages about recordings name it: its name and the start of its
+// fingerprint.
+std::string DescribedLevel(const TLevelTag& tag);
+
 // The level a script says it was made on: the one its level line names; the
 // built-in level for a recording from before recordings named their level;
 // none for a script written by hand, which any level may play.

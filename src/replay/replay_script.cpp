@@ -197,9 +197,14 @@ void TScriptWriter::Add(const TInputs& inputs) {
 
 void TScriptWriter::Finish() {
   if (run_frames_ == 0) return;
-  const std::string line = std::to_string(run_frames_) + " " + InputsText(run_inputs_) + "\n";
+  const std::string line = RunUnderWay();
   run_frames_ = 0;
   WriteAndFlush(line);
+}
+
+std::string TScriptWriter::RunUnderWay() const {
+  if (run_frames_ == 0) return "";
+  return std::to_string(run_frames_) + " " + InputsText(run_inputs_) + "\n";
 }
 
 void TScriptWriter::WriteAndFlush(const std::string& text) {

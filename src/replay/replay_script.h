@@ -94,6 +94,9 @@ class TScriptWriter {
   // Writes and flushes the run under way: the script is then complete. Later
   // frames start a new run.
   void Finish();
+  // The line Finish would write now ("" when no run is under way), for a copy
+  // of the script that is complete up to this frame without ending the run.
+  std::string RunUnderWay() const;
 
   uint64_t FramesAdded() const { return frames_added_; }
 

@@ -40,14 +40,12 @@ void PutU32(std::vector<uint8_t>& out, uint32_t v) {
   PutU16(out, v >> 16);
 }
 
-}  // namespace
-
-TIconPicture DrawIcon(const TRaster& player_sheet, int size) {
+// The figure filling `fill` of the square's longer side, centred, on transparency.
+TIconPicture DrawFigure(const TRaster& player_sheet, int size, double fill) {
   const TBox box = FigureBox(player_sheet);
   const int figure_width = box.Right - box.Left + 1;
   const int figure_height = box.Bottom - box.Top + 1;
-  // The figure fills 15/16 of the square's longer side, centred.
-  const double scale = size * 15.0 / 16.0 / std::max(figure_width, figure_height);
+  const double scale = size * fill / std::max(figure_width, figure_height);
   const double offset_x = (size - figure_width * scale) / 2;
   const double offset_y = (size - figure_height * scale) / 2;
 
@@ -75,6 +73,59 @@ TIconPicture DrawIcon(const TRaster& player_sheet, int size) {
       pixel[1] = static_cast<uint8_t>(std::lround(green / cover));
       pixel[2] = static_cast<uint8_t>(std::lround(blue / cover));
       pixel[3] = static_cast<uint8_t>(std::lround(255.0 * cover / (kSubsamples * kSubsamples)));
+    }
+  }
+  return icon;
+}
+
+// The average colour of a row of `sky`.
+TRGB RowColour(const TRaster& sky, int y) {
+  double red = 0, green = 0, blue = 0;
+  for (int x = 0; x < sky.Width(); ++x) {
+    red += sky.At(x, y).R;
+    green += sky.At(x, y).G;
+    blue += sky.At(x, y).B;
+  }
+  return {static_cast<uint8_t>(std::lround(red / sky.Width())),
+          static_cast<uint8_t>(std::lround(green / sky.Width())),
+          static_cast<uint8_t>(std::lround(blue / sky.Width()))};
+}
+
+// The game's sky as a square without its clouds: from the colour of its top
+// row down to that of its bottom row, so the figure stands out against
+// nothing but sky.
+TIconPicture SkySquare(const TRaster& sky, int size) {
+  const TRGB top = RowColour(sky, 0);
+  const TRGB bottom = RowColour(sky, sky.Height() - 1);
+  TIconPicture square{size, std::vector<uint8_t>(static_cast<size_t>(size) * size * 4, 255)};
+  for (int oy = 0; oy < size; ++oy) {
+    const TRGB c = Mix(top, bottom, (oy + 0.5) / size);
+    for (int ox = 0; ox < size; ++ox) {
+      uint8_t* pixel = &square.Rgba[(static_cast<size_t>(oy) * size + ox) * 4];
+      pixel[0] = c.R;
+      pixel[1] = c.G;
+      pixel[2] = c.B;
+    }
+  }
+  return square;
+}
+
+}  // namespace
+
+TIconPicture DrawIcon(const TRaster& player_sheet, int size) {
+  return DrawFigure(player_sheet, size, 15.0 / 16.0);
+}
+
+TIconPicture DrawAppIcon(const TRaster& player_sheet, const TRaster& sky, int size) {
+  // 5/8 of the side high: the corners of the figure's box stay within 2/5 of
+  // the side from the middle.
+  const TIconPicture figure = DrawFigure(player_sheet, size, 5.0 / 8.0);
+  TIconPicture icon = SkySquare(sky, size);
+  for (size_t i = 0; i < icon.Rgba.size(); i += 4) {
+    const double alpha = figure.Rgba[i + 3] / 255.0;
+    for (size_t c = 0; c < 3; ++c) {
+      icon.Rgba[i + c] = static_cast<uint8_t>(
+          std::lround(figure.Rgba[i + c] * alpha + icon.Rgba[i + c] * (1 - alpha)));
     }
   }
   return icon;

@@ -21,6 +21,12 @@ struct TIconPicture {
 // thin lines visible.
 TIconPicture DrawIcon(const TRaster& player_sheet, int size);
 
+// The icon of the game as an installed web app: the same figure, smaller, on a
+// square of the game's sky without its clouds, every pixel opaque. Launchers cut such icons to
+// circles and rounded squares; the figure stays inside the middle circle of
+// 4/5 of the side that every cut keeps, so nothing of it is lost.
+TIconPicture DrawAppIcon(const TRaster& player_sheet, const TRaster& sky, int size);
+
 // A Windows icon file holding the given PNG files (each square, 1–256 px).
 std::vector<uint8_t> IcoFile(const std::vector<std::pair<int, std::vector<uint8_t>>>& pngs);
 

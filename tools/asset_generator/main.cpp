@@ -202,6 +202,17 @@ int Run(const fs::path& out) {
     WriteFile(out / ("icon-" + std::to_string(size) + ".png"), icons.back().second);
   }
   WriteFile(out / "icon.ico", IcoFile(icons));
+  // The icons of the game installed from its web page, in the sizes browsers ask for.
+  for (const int size : {192, 512}) {
+    const TIconPicture icon = DrawAppIcon(pictures[1].Picture, pictures[0].Picture, size);
+    TBytes rgb;  // opaque: the alpha channel is left out
+    for (size_t i = 0; i < icon.Rgba.size(); i += 4) {
+      rgb.insert(rgb.end(), icon.Rgba.begin() + static_cast<std::ptrdiff_t>(i),
+                 icon.Rgba.begin() + static_cast<std::ptrdiff_t>(i + 3));
+    }
+    WriteFile(out / ("app-icon-" + std::to_string(size) + ".png"),
+              EncodePng(size, size, TPngColor::kRGB, rgb));
+  }
   // Last, since the build watches this one.
   WriteFile(out / "form1.design", Form1Design(pictures, waves));
   return 0;

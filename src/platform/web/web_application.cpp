@@ -7,13 +7,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/form1.h"
 #include "app/platform_services.h"
 #include "app/sound_notice.h"
+#include "platform/level_folders.h"
 #include "platform/message_loop.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_clock.h"
@@ -24,6 +29,9 @@
 #include "platform/ttf_font.h"
 #include "platform/web/page_levels.h"
 #include "platform/web/touch_controls.h"
+#include "replay/kept_run.h"
+#include "replay/opened_run.h"
+#include "replay/tick_tap.h"
 #include "replay/trace_line.h"
 #include "settings/player_changes.h"
 #include "settings/setting_value.h"
@@ -38,13 +46,16 @@ namespace {
 class TWebGame {
  public:
   TWebGame()
-      : window_("Form1", 632, 453, TSDLWindow::TSizing::Fixed),
-        services_{clock_, window_, font_, keyboard_, joystick_, &audio_},
+      : run_(keyboard_, joystick_),
+        window_("Form1", 632, 453, TSDLWindow::TSizing::Fixed),
+        services_{clock_, window_, font_, run_.Keyboard(), run_.Joystick(), &audio_},
         form_(services_),
+        tap_(form_),
         loop_(form_, window_),
         defaults_(settings::DefaultSettings(names_)),
         chosen_(defaults_) {
     SDL_SetWindowSize(window_.Handle(), form_.ClientWidth, form_.ClientHeight);
+    run_.Attach(form_, tap_);
     // The page keeps the settings (in the browser's local storage) and hands
     // them over one by one (stickpuff_setting); a sound key's change goes
     // back to it.
@@ -64,15 +75,6 @@ class TWebGame {
             "sound", name, value.c_str());
       }
     };
-    form_.DXWaveList1.OnStart = [this](const engine::TWaveCollectionItem& wave) {
-      sounds_.push_back(wave.Name);
-    };
-    // Counts the ticks without changing what a tick does.
-    form_.DXTimer1.OnTimer = [this, tick = form_.DXTimer1.OnTimer](uint32_t lag) {
-      sounds_.clear();
-      tick(lag);
-      ++ticks_;
-    };
   }
 
   // The first showing, as the desktop does it; an error is shown and the game goes on.
@@ -87,6 +89,8 @@ class TWebGame {
     loop_.TickIfDue();
     if (!form_.DXTimer1.Running()) loop_.RefreshStill();  // a paused game's notice
   }
+  // Milliseconds until the next tick is due; 0 when due, a great many when paused.
+  uint32_t MillisecondsUntilTick() { return form_.DXTimer1.MillisecondsUntilDue(); }
 
   // Hands SDL's waiting messages to the message loop.
   void TakeMessages() {
@@ -97,12 +101,14 @@ class TWebGame {
     }
   }
 
-  // Starts `level` between two frames, as Backspace starts the level again.
-  void Play(const world::TLevel& level) {
-    form_.Level = level;
-    form_.Restart();
+  // Starts `level` between two frames, as Backspace starts the level again,
+  // and a new run on it. `shipped`: it is one that comes with the game.
+  void Play(const world::TLevel& level, bool shipped) {
+    run_.PlayLevel(level);
+    shipped_ = shipped;
   }
   const world::TLevel& Level() const { return form_.Level; }
+  bool LevelIsShipped() const { return shipped_; }
 
   // One setting from the page: "" when it is taken, else what is wrong (the
   // default then stands for it).
@@ -120,16 +126,25 @@ class TWebGame {
     return settings::SettingValue(defaults_, section, name, names_).value_or("");
   }
 
+  // Plays an opened recording from the start of its level between two frames.
+  // Throws std::runtime_error when it cannot be played.
+  void PlayRecording(const std::string& text, const std::string& name) {
+    replay::TOpenedRun opened = replay::OpenRun(text, name, form_.Level, ShippedLevelFolders());
+    run_.PlayRecording(opened.Level, std::move(opened.Script));
+    if (opened.OtherLevel) shipped_ = true;
+  }
+
+  replay::TKeptRun& Run() { return run_; }
   // Holds or lets go of one of the page's touch controls; false for an unknown one.
   bool HoldControl(std::string_view control, bool held) { return touch_.Hold(control, held); }
 
   bool Ended() const { return form_.CloseRequested(); }
-  uint64_t Ticks() const { return ticks_; }
+  uint64_t Ticks() const { return tap_.Ticks(); }
 
   // The game's state after the latest tick, as the replay tool's trace line shows it.
   const std::string& TraceLine() {
     trace_.clear();
-    replay::AppendTraceLine(trace_, ticks_, form_, sounds_);
+    replay::AppendTraceLine(trace_, tap_.Ticks(), form_, tap_.SoundsOfTick());
     return trace_;
   }
 
@@ -172,18 +187,19 @@ class TWebGame {
   TTouchControls touch_;
   TKeyboardWithTouch keyboard_{keys_, touch_};
   TSDLJoystick joystick_;
+  replay::TKeptRun run_;  // between the live devices and the form
   TSDLAudioDevice audio_;
   TSDLWindow window_;
   app::TPlatformServices services_;
   app::TForm1 form_;
+  replay::TTickTap tap_;
   TMessageLoop loop_;
   const TSDLInputNames names_;
   const settings::TSettings defaults_;
   settings::TSettings chosen_;
   bool focused_ = true;
   bool visible_ = true;
-  uint64_t ticks_ = 0;
-  std::vector<std::string> sounds_;
+  bool shipped_ = true;  // the game starts on its built-in level, which comes with it as "classic"
   std::string trace_;
 };
 
@@ -191,10 +207,15 @@ class TWebGame {
 // (the exported functions below) or only one (the frame callback).
 TWebGame* RunningGame = nullptr;
 uint64_t TicksOfEndedGame = 0;
+// The last run of an ended game, which the page can still save, and its trace.
+std::string RunOfEndedGame;
+std::string TraceOfEndedGame;
 
 void EndGame() {
   emscripten_cancel_main_loop();
   TicksOfEndedGame = RunningGame->Ticks();
+  RunOfEndedGame = RunningGame->Run().RecordingText();
+  TraceOfEndedGame = RunningGame->Run().TraceText();
   delete RunningGame;  // the display finalises, the sound device closes
   RunningGame = nullptr;
   SDL_Quit();
@@ -203,8 +224,18 @@ void EndGame() {
   });
 }
 
-void Frame(void* game_pointer) {
-  auto& game = *static_cast<TWebGame*>(game_pointer);
+// The browser's display frames come about 16.7 ms apart, but not evenly: one
+// that comes a little before the tick falls due (16 ms after the last) would
+// leave the tick to the next, a whole display frame late, and a busy or slow
+// machine loses ticks that way. When a frame comes that early, the timer is
+// checked again when the tick falls due. The rule is the desktop's (a tick
+// when 16 ms or more have passed), only checked at the moment it can hold.
+constexpr uint32_t kEarlyFrameMs = 4;
+bool CheckPending = false;
+
+void CheckAgain(void* game_pointer);
+
+void CheckTimer(TWebGame& game) {
   const uint64_t ticks_before = game.Ticks();
   game.Frame();
   if (ticks_before == 0 && game.Ticks() > 0) {
@@ -212,7 +243,24 @@ void Frame(void* game_pointer) {
       if (Module.onFirstFrame) Module.onFirstFrame();
     });
   }
-  if (game.Ended()) EndGame();
+  if (game.Ended()) {
+    EndGame();
+    return;
+  }
+  const uint32_t until_tick = game.MillisecondsUntilTick();
+  if (!CheckPending && until_tick > 0 && until_tick <= kEarlyFrameMs) {
+    CheckPending = true;
+    emscripten_async_call(CheckAgain, &game, static_cast<int>(until_tick));
+  }
+}
+
+void CheckAgain(void* game_pointer) {
+  CheckPending = false;
+  if (RunningGame == game_pointer) CheckTimer(*RunningGame);  // not once the game has ended
+}
+
+void Frame(void* game_pointer) {
+  CheckTimer(*static_cast<TWebGame*>(game_pointer));
 }
 
 // A browser stops calling a hidden page back, so leaving is taken in at once
@@ -312,7 +360,8 @@ EMSCRIPTEN_KEEPALIVE const char* stickpuff_play_level(const char* choice, int op
   }
   try {
     RunningGame->Play(opened != 0 ? stickpuff::platform::web::LoadOpenedLevel(choice)
-                                  : stickpuff::platform::web::LoadChosenLevel(choice));
+                                  : stickpuff::platform::web::LoadChosenLevel(choice),
+                      opened == 0);
   } catch (const stickpuff::world::ELevelError& error) {
     refusal = error.what();
   } catch (const std::exception& error) {
@@ -372,5 +421,72 @@ EMSCRIPTEN_KEEPALIVE double stickpuff_ticks() {
 EMSCRIPTEN_KEEPALIVE const char* stickpuff_trace_line() {
   using stickpuff::platform::web::RunningGame;
   return RunningGame != nullptr ? RunningGame->TraceLine().c_str() : "";
+}
+}
+
+// The page's "Save run" and "Open run": runs in the format of --record, which
+// the desktop game and the replay tool play. Each answer stays valid until
+// the next call of the same function.
+extern "C" {
+
+// The run so far (since the level last started), complete up to the latest
+// tick; after the game has ended, its last run.
+EMSCRIPTEN_KEEPALIVE const char* stickpuff_run_text() {
+  using stickpuff::platform::web::RunningGame;
+  static std::string text;
+  text = RunningGame != nullptr ? RunningGame->Run().RecordingText()
+                                : stickpuff::platform::web::RunOfEndedGame;
+  return text.c_str();
+}
+
+// Plays the recording the page wrote to `path` in the game's file system (the
+// file the player opened, `name`) from the start of its level, then hands the
+// game to the player. Returns "" when it plays, else the one line saying why
+// not; the game then goes on as it was.
+EMSCRIPTEN_KEEPALIVE const char* stickpuff_open_run(const char* path, const char* name) {
+  using stickpuff::platform::web::RunningGame;
+  static std::string refusal;
+  refusal.clear();
+  if (RunningGame == nullptr) {
+    refusal = "the game has ended";
+    return refusal.c_str();
+  }
+  try {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(std::string(name) + ": the file could not be read");
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    RunningGame->PlayRecording(text, name);
+  } catch (const std::exception& error) {
+    refusal = error.what();
+  }
+  return refusal.c_str();
+}
+
+// 1 while an opened run drives the game, else 0.
+EMSCRIPTEN_KEEPALIVE int stickpuff_run_playing() {
+  using stickpuff::platform::web::RunningGame;
+  return RunningGame != nullptr && RunningGame->Run().Playing() ? 1 : 0;
+}
+
+// 1 when the level played is one that comes with the game, 0 for a map the
+// player opened.
+EMSCRIPTEN_KEEPALIVE int stickpuff_level_is_shipped() {
+  using stickpuff::platform::web::RunningGame;
+  return RunningGame != nullptr && RunningGame->LevelIsShipped() ? 1 : 0;
+}
+
+// Keeps (1) or stops keeping (0) the trace of every tick of the run, as
+// --trace writes it, numbered from the run's first tick: what a run saved
+// here must replay to. The page keeps it when its address asks (?trace).
+EMSCRIPTEN_KEEPALIVE void stickpuff_keep_run_trace(int keep) {
+  using stickpuff::platform::web::RunningGame;
+  if (RunningGame != nullptr) RunningGame->Run().KeepTrace(keep != 0);
+}
+
+// The trace kept for the run so far (after the game has ended, its last run).
+EMSCRIPTEN_KEEPALIVE const char* stickpuff_run_trace() {
+  using stickpuff::platform::web::RunningGame;
+  return RunningGame != nullptr ? RunningGame->Run().TraceText().c_str()
+                                : stickpuff::platform::web::TraceOfEndedGame.c_str();
 }
 }

@@ -12,7 +12,10 @@
 // Module.onGameEnded() when Escape (or closing) has ended the game, its loop,
 // its sound and SDL; Module.onGameFailed(message) when the game cannot start.
 // The page's level menu calls the exported stickpuff_play_level (see
-// web_application.cpp), which starts another level between two frames.
+// web_application.cpp), which starts another level between two frames. The
+// game keeps the run played since its level last started (replay::TKeptRun),
+// which "Save run" downloads (stickpuff_run_text), and plays a run the page
+// opens (stickpuff_open_run) before the player takes over.
 
 namespace stickpuff::platform::web {
 

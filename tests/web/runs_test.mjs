@@ -1,0 +1,303 @@
+// Runs that travel between the page and the desktop game, in headless
+// Chromium from a local server, against the native replay tool.
+//
+//   node tests/web/runs_test.mjs --dist DIST_WEB --replay NATIVE_STICKPUFF_REPLAY \
+//     --recording NATIVE_RUN.rec
+//
+// NATIVE_RUN.rec is a run the desktop game recorded on a level that comes
+// with it (tests/levels/NAME.rec). The page is opened with ?trace, so that it
+// keeps the trace of every tick of its run, as --trace writes it.
+//
+//   1. from the page: the keys walk, jump, fart, start the level again and
+//      walk back, and the touch controls walk and jump (two fingers), for
+//      some seconds; "Save run" downloads the run, in the format of --record,
+//      naming its level; the native replay tool plays it to exactly the ticks
+//      the page played, line for line;
+//   2. from the desktop: the native run, opened with "Open run" while the
+//      page plays another level, brings its level along and plays from its
+//      start, the keys pressed meanwhile counting for nothing, to the native
+//      replay's trace line for line, so to its final state; then the keys
+//      walk the player again, and a run saved now holds the played run and
+//      the player's walk;
+//   3. dropped: the page's own run dropped on the page plays again to the
+//      same ticks; a run made on a level the page has not got is refused,
+//      naming it, and the game goes on;
+//   4. after Escape has ended the game, "Save run" still gives its last run.
+import {spawnSync} from 'node:child_process';
+import {readFileSync, writeFileSync, mkdtempSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {basename, join} from 'node:path';
+import {parseArgs} from 'node:util';
+import {launch, newGamePage} from './support/browser.mjs';
+import {Checks, sleep} from './support/checks.mjs';
+import {evaluate, startGame, state, waitFor, waitTicking} from './support/game.mjs';
+import {serve} from './support/serve.mjs';
+
+const checks = new Checks('runs');
+const check = checks.check.bind(checks);
+
+const lines = (text) => text.split('\n').filter(Boolean);
+const runTrace = (page) => evaluate(page, 'Module.ccall("stickpuff_run_trace", "string", [], [])');
+const levelName = (page) => evaluate(page, 'Module.ccall("stickpuff_level_name", "string", [], [])');
+const playing = (page) => evaluate(page, 'Module._stickpuff_run_playing() === 1');
+const statusText = (page) => evaluate(page, "document.getElementById('status').textContent");
+
+// The native replay tool's trace of `recording` (text), with these options.
+function nativeTrace(replay, recording, args = []) {
+  const result = spawnSync(replay, [...args, '--trace'], {input: recording, encoding: 'utf8', maxBuffer: 1 << 28});
+  if (result.status !== 0) throw new Error(`${replay} --trace: status ${result.status}: ${result.stderr}`);
+  return result.stdout;
+}
+
+// Where two traces part: '' when line for line the same, else the first difference.
+function parting(page, native) {
+  const a = lines(page);
+  const b = lines(native);
+  for (let i = 0; i < Math.max(a.length, b.length); i++) {
+    if (a[i] !== b[i]) return `line ${i + 1}: page ${JSON.stringify(a[i])}, native ${JSON.stringify(b[i])}`;
+  }
+  return '';
+}
+
+// The inputs of a recording, tick by tick.
+function perTick(recording) {
+  const inputs = [];
+  for (const line of lines(recording)) {
+    const [frames, held] = line.split(' ');
+    if (/^\d+$/.test(frames)) for (let i = 0; i < Number(frames); i++) inputs.push(held);
+  }
+  return inputs;
+}
+
+// Holds the touch controls `names` (data-control values) down together for
+// `ms`, each with a finger of its own, put down one after the other.
+async function touch(page, names, ms) {
+  const session = await page.context().newCDPSession(page);
+  const points = [];
+  for (const [i, name] of names.entries()) {
+    const box = await page.evaluate((control) => {
+      const r = document.querySelector(`[data-control="${control}"]`).getBoundingClientRect();
+      return [r.left + r.width / 2, r.top + r.height / 2];
+    }, name);
+    points.push({x: box[0], y: box[1], id: i + 1, radiusX: 10, radiusY: 10, force: 1});
+    await session.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: points});
+    await sleep(ms / (names.length * 2));
+  }
+  await sleep(ms / 2);
+  await session.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: points});
+  await session.detach();
+}
+
+async function hold(page, keys, ms) {
+  for (const key of keys) await page.keyboard.down(key);
+  await sleep(ms);
+  for (const key of [...keys].reverse()) await page.keyboard.up(key);
+}
+
+// Clicks "Save run" and catches the download; returns {name, text, trace},
+// trace being the page's trace read in the same turn of its event loop as the
+// click, so that no tick falls between the two.
+async function saveRun(page, work) {
+  const [download, trace] = await Promise.all([
+    page.waitForEvent('download'),
+    page.evaluate(() => {
+      const kept = Module.ccall('stickpuff_run_trace', 'string', [], []);
+      document.querySelector('[data-control="save-run"]').click();
+      return kept;
+    }),
+  ]);
+  const path = join(work, download.suggestedFilename());
+  await download.saveAs(path);
+  return {name: download.suggestedFilename(), text: readFileSync(path, 'utf8'), trace, path};
+}
+
+// Drops a file on the game, as one dragged from the desktop would be.
+function dropFile(page, text, name) {
+  return page.evaluate(
+    ([content, fileName]) => {
+      const data = new DataTransfer();
+      data.items.add(new File([content], fileName));
+      const stage = document.getElementById('stage');
+      stage.dispatchEvent(new DragEvent('dragover', {dataTransfer: data, bubbles: true, cancelable: true}));
+      const drop = new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true});
+      stage.dispatchEvent(drop);
+      return drop.defaultPrevented;
+    },
+    [text, name],
+  );
+}
+
+// Waits until an opened run has handed the game to the player.
+async function waitPlayedOut(page, ticksLong) {
+  // A busy machine may tick slower than 60 times a second: room for 25.
+  await waitFor(page, 'Module._stickpuff_run_playing() === 0', 10000 + (ticksLong / 25) * 1000);
+}
+
+async function fromThePage(page, base, options, work) {
+  await startGame(page, base + '/index.html?trace');
+  await page.focus('#canvas');
+  await hold(page, ['ArrowRight'], 900);
+  await hold(page, ['ArrowRight', 'z'], 350);
+  await hold(page, ['x'], 120);
+  await sleep(300);
+  await hold(page, ['Backspace'], 60);
+  await hold(page, ['ArrowLeft'], 400);
+  await hold(page, ['l', 'Space'], 500);
+  await hold(page, ['Enter'], 100);
+  await sleep(300);
+  const beforeTouch = await evaluate(page, 'Module.ccall("stickpuff_run_text", "string", [], [])');
+  await touch(page, ['left'], 500);
+  await touch(page, ['right', 'jump'], 800);
+  await touch(page, ['fart'], 150);
+  await sleep(300);
+  const saved = await saveRun(page, work);
+  const recording = saved.text;
+  const native = nativeTrace(options.replay, recording);
+  const ticksPlayed = lines(saved.trace).length;
+  check(
+    /^stickpuff-classic-\d{8}-\d{6}\.rec$/.test(saved.name) &&
+      /^# stickpuff \S+ recording: /.test(recording) && /\n# level sha256:[0-9a-f]{64} classic\n/.test(recording),
+    `"Save run" downloads ${saved.name}, a recording naming its level: ${JSON.stringify(recording.split('\n').slice(0, 2))}`,
+  );
+  const body = lines(recording).filter((l) => !l.startsWith('#'));
+  const held = new Set(body.map((l) => (l === 'restart' ? l : l.split(' ')[1])));
+  const touched = perTick(recording).slice(perTick(beforeTouch).length);
+  check(
+    ['R', 'RJ', 'F', 'L', 'restart'].every((h) => held.has(h)) && ticksPlayed > 150 &&
+      ['L', 'R', 'RJ', 'F'].every((h) => touched.includes(h)),
+    `it holds ${ticksPlayed} ticks of walking, jumping, farting and a restart, by keys and then by touch: ${body.join(' | ')}`,
+  );
+  const differs = parting(saved.trace, native);
+  check(
+    differs === '' && ticksPlayed > 0,
+    `the native replay of the saved run is the page's ${ticksPlayed} ticks, line for line` + (differs ? `: ${differs}` : ''),
+  );
+  return saved;
+}
+
+async function fromTheDesktop(page, base, options, work) {
+  const recording = readFileSync(options.recording, 'utf8');
+  const level = /\n# level sha256:[0-9a-f]{64} (\S+)\n/.exec(recording)[1];
+  const native = nativeTrace(options.replay, recording, ['--level', level]);
+  const nativeLines = lines(native);
+
+  await startGame(page, base + '/index.html?trace');
+  await page.focus('#canvas');
+  await hold(page, ['ArrowRight'], 300);
+  await page.setInputFiles('[data-control="open-run"]', options.recording);
+  await waitFor(page, `Module.ccall("stickpuff_level_name", "string", [], []) === ${JSON.stringify(level)}`, 5000);
+  const search = await evaluate(page, 'location.search');
+  check(
+    (await playing(page)) && new URLSearchParams(search).get('level') === level &&
+      (await evaluate(page, "document.getElementById('level').value")) === level,
+    `a native run on ${level} opened while classic plays brings ${level} along: the menu and the address ` +
+      `(${search}) name it, and the run plays (${JSON.stringify(await statusText(page))})`,
+  );
+  // Keys held while the run plays count for nothing.
+  await page.focus('#canvas');
+  await hold(page, ['ArrowLeft', 'z'], 700);
+  await hold(page, ['Backspace'], 60);
+  await waitPlayedOut(page, nativeLines.length);
+  const played = lines(await runTrace(page)).slice(0, nativeLines.length);
+  const differs = parting(played.join('\n'), native);
+  const last = nativeLines[nativeLines.length - 1];
+  check(
+    differs === '' && played.length === nativeLines.length,
+    `${basename(options.recording)} plays in the page to the native replay's trace, ${nativeLines.length} ticks ` +
+      `line for line, ending in ${last}` + (differs ? `: ${differs}` : ''),
+  );
+
+  // The player takes over: the run ends boxed in at the wall on the right,
+  // and the left arrow turns the figure and takes it the step there is.
+  const before = await state(page);
+  await hold(page, ['ArrowLeft'], 600);
+  const after = await state(page);
+  check(
+    after.X < before.X && before.face === '1' && after.face === '0',
+    `then the keys move the player again: X ${before.X} to ${after.X}, facing ${before.face} to ${after.face}`,
+  );
+  const saved = await saveRun(page, work);
+  const runs = (text) => lines(text).filter((l) => !l.startsWith('#'));
+  const original = runs(recording);
+  const again = runs(saved.text);
+  check(
+    saved.name.startsWith(`stickpuff-${level}-`) &&
+      JSON.stringify(again.slice(0, original.length - 1)) === JSON.stringify(original.slice(0, -1)) &&
+      again.slice(original.length - 1).some((l) => / L$/.test(l)),
+    `a run saved now holds the played run, then the player's walk: ...${again.slice(original.length - 2).join(' | ')}`,
+  );
+  const nativeAgain = nativeTrace(options.replay, saved.text, ['--level', level]);
+  check(parting(saved.trace, nativeAgain) === '', 'and it too replays natively to the page\'s ticks');
+}
+
+async function dropped(page, base, saved) {
+  await startGame(page, base + '/index.html?trace&level=hills');
+  const took = await dropFile(page, saved.text, saved.name);
+  await waitFor(page, 'Module.ccall("stickpuff_level_name", "string", [], []) === "classic"', 5000);
+  await waitPlayedOut(page, lines(saved.trace).length);
+  const again = lines(await runTrace(page)).slice(0, lines(saved.trace).length).join('\n');
+  const differs = parting(again, saved.trace);
+  check(took && differs === '', 'the page\'s run dropped on the page (on hills) plays classic again to the same ticks' + (differs ? `: ${differs}` : ''));
+
+  const elsewhere = saved.text.replace(/sha256:[0-9a-f]{64} classic/, 'sha256:' + '5'.repeat(64) + ' moon');
+  await dropFile(page, elsewhere, 'moon.rec');
+  await waitFor(page, "document.getElementById('status').classList.contains('error')", 5000);
+  const said = await statusText(page);
+  check(
+    said.startsWith("moon.rec was recorded on the level 'moon' (sha256 555555555555...)") &&
+      (await levelName(page)) === 'classic' && !(await playing(page)),
+    `a run made on a level the page has not got is refused: ${JSON.stringify(said)}`,
+  );
+  check(await waitTicking(page), 'and the game goes on');
+}
+
+// After Escape has ended the game, its last run can still be saved.
+async function afterTheEnd(page, options, work) {
+  await page.focus('#canvas');
+  await hold(page, ['ArrowRight'], 300);
+  await hold(page, ['Escape'], 60);
+  await waitFor(page, "!document.getElementById('ended').hidden", 5000);
+  const saved = await saveRun(page, work);
+  const differs = parting(saved.trace, nativeTrace(options.replay, saved.text));
+  check(
+    differs === '' && lines(saved.trace).length > 0 &&
+      (await evaluate(page, 'document.querySelector(\'[data-control="open-run"]\').disabled')),
+    `after Escape "Save run" still gives the last run, ${lines(saved.trace).length} ticks replaying natively ` +
+      'to the page\'s, while "Open run" waits for a new game' + (differs ? `: ${differs}` : ''),
+  );
+}
+
+async function run(options) {
+  const work = mkdtempSync(join(tmpdir(), 'stickpuff-runs-'));
+  const server = await serve(options.dist);
+  const browser = await launch();
+  try {
+    const page = await newGamePage(browser, {viewport: {width: 900, height: 700}, hasTouch: true, acceptDownloads: true});
+    const saved = await fromThePage(page, server.base, options, work);
+    writeFileSync(join(work, 'page.trace'), saved.trace);
+    await fromTheDesktop(page, server.base, options, work);
+    await dropped(page, server.base, saved);
+    await afterTheEnd(page, options, work);
+    check(page.errors.length === 0, `no errors in the page: ${page.errors.join(' | ')}`);
+  } finally {
+    await browser.close();
+    await server.close();
+    rmSync(work, {recursive: true, force: true});
+  }
+}
+
+const {values} = parseArgs({
+  options: {dist: {type: 'string'}, replay: {type: 'string'}, recording: {type: 'string'}},
+});
+for (const required of ['dist', 'replay', 'recording']) {
+  if (!values[required]) {
+    console.error('usage: node tests/web/runs_test.mjs --dist DIST_WEB --replay STICKPUFF_REPLAY --recording RUN.rec');
+    process.exit(2);
+  }
+}
+try {
+  await run(values);
+} catch (error) {
+  checks.stopped(error);
+}
+process.exitCode = checks.finish();
