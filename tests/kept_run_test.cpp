@@ -90,7 +90,6 @@ class TKeptGame {
   std::unique_ptr<TTickTap> tap_;
 };
 
-constexpr testing::TInputs kNothing{};
 constexpr testing::TInputs kRight{false, true, false, false};
 constexpr testing::TInputs kRightJump{false, true, true, false};
 constexpr testing::TInputs kFart{false, false, false, true};
