@@ -37,7 +37,8 @@ class TSurface {
  public:
   TSurface() = default;
   TSurface(int32_t width, int32_t height) { SetSize(width, height); }
-  // A copy has memory of its own, whatever the original draws into.
+  // A copied surface owns its pixels, even when the one it came from draws into
+  // memory lent by the window.
   TSurface(const TSurface& other);
   TSurface& operator=(const TSurface& other);
   TSurface(TSurface&& other) noexcept;
