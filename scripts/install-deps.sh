@@ -10,4 +10,10 @@ packages=(
   xvfb x11-utils x11-apps xdotool python3 openbox tiled
   dpkg-dev desktop-file-utils appstream lintian groff-base
 )
+# STICKPUFF_LIST_PACKAGES=1 prints the list instead, for installing several
+# lists in one go (scripts/test.sh).
+if [ "${STICKPUFF_LIST_PACKAGES:-}" = 1 ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 exec "$(dirname "$0")/lib/apt-install.sh" "${packages[@]}"

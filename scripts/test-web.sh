@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # test-web.sh: builds the web version (scripts/build-web.sh --werror) and tests it.
 #
-#   scripts/test-web.sh [--native DIR] [--browser-only]
+#   scripts/test-web.sh [--native DIR] [--host-tools FILE] [--browser-only]
 #
 # 1. Bit for bit: dist/web-tools/stickpuff-replay.js under node against the
 #    native stickpuff-replay, on a 20,000-frame seeded soak script and on the
@@ -29,22 +29,24 @@
 # only what the browser tests compare with, for a quicker round while working
 # on the page. DIR is a native build of this checkout whose stickpuff-replay,
 # stickpuff-soak-script and stickpuff-hud-text are used (scripts/test.sh passes its own); without it
-# they are built in build/web-native.
+# they are built in build/web-native. --host-tools goes to build-web.sh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 native=
 browser_only=0
+build_options=(--werror)
 while (($#)); do
   case $1 in
     --native) native=$2; shift 2 ;;
+    --host-tools) build_options+=(--host-tools "$2"); shift 2 ;;
     --browser-only) browser_only=1; shift ;;
-    *) echo "usage: $0 [--native DIR] [--browser-only]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--native DIR] [--host-tools FILE] [--browser-only]" >&2; exit 2 ;;
   esac
 done
 started=$SECONDS
 say() { echo "test-web: $* ($((SECONDS - started)) s)"; }
 
-"$root/scripts/build-web.sh" --werror
+"$root/scripts/build-web.sh" "${build_options[@]}"
 say "built"
 if [ -z "$native" ]; then
   native=$root/build/web-native
