@@ -207,7 +207,7 @@ TEST_F(PersonalBestsTest, RunsThatCannotBeTheLevelsBestAreRefusedUnchecked) {
   EXPECT_TRUE(Entries().empty());
 }
 
-TEST_F(PersonalBestsTest, ABestKeptByAnotherGameMeanwhileCounts) {
+TEST_F(PersonalBestsTest, WhatBefellTheFileSinceLoadingCounts) {
   TPersonalBests first = Store();
   KeepBest(kLevel, 70);  // another game, started after the first loaded
   TCheck check{80};
@@ -216,6 +216,14 @@ TEST_F(PersonalBestsTest, ABestKeptByAnotherGameMeanwhileCounts) {
   EXPECT_EQ(result.Before, std::optional<uint64_t>(70));
   EXPECT_EQ(first.Best(kLevel)->Ticks, 70u);
   EXPECT_EQ(Store().Best(kLevel)->Ticks, 70u);
+
+  // The player spoils the file while the game runs: it is theirs from then on.
+  Write(FileOf(kLevel), "edited by hand\n");
+  TCheck faster{20};
+  const TOfferResult spoilt = first.Offer(kLevel, RunText(kLevel, 20), 20, faster.Function());
+  EXPECT_EQ(spoilt.Outcome, TOfferOutcome::NotKept);
+  EXPECT_EQ(Text(FileOf(kLevel)), "edited by hand\n");
+  EXPECT_FALSE(first.Best(kLevel)) << "no best shown that the folder no longer holds";
 }
 
 // Files the game cannot use, each at the name of the level it would keep.

@@ -15,17 +15,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quoted(const fs::path& path) {
-  std::string quoted(1, '\'');
-  quoted += path.string();
-  quoted += '\'';
-  return quoted;
+// Paths in messages and names in the folder as UTF-8: a name the player gave
+// a file, in any script, is shown rather than failing to convert to the
+// system's narrow code page (Windows).
+std::string Utf8(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
 }
 
-// The names in the folder are the game's own, or the player's in UTF-8.
-std::string Utf8(const fs::path& name) {
-  const std::u8string text = name.u8string();
-  return std::string(text.begin(), text.end());
+std::string Quoted(const fs::path& path) {
+  std::string quoted(1, '\'');
+  quoted += Utf8(path);
+  quoted += '\'';
+  return quoted;
 }
 
 // A hidden name beside `name` that nothing else uses: two games writing at
@@ -44,7 +46,7 @@ fs::path TDiskFolder::PathOf(const std::string& name) const {
 }
 
 std::string TDiskFolder::Where(const std::string& name) const {
-  return PathOf(name).string();
+  return Utf8(PathOf(name));
 }
 
 std::vector<std::string> TDiskFolder::Names() const {

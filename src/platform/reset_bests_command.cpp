@@ -21,7 +21,8 @@ int ResetBestsFromCommandLine(bool confirmed) {
   }
   TDiskFolder folder(*data / kBestsFolderName);
   replay::TPersonalBests bests(folder, [](const std::string& line) { ReportWarning(line); });
-  return app::ResetBests(bests, folder.Folder().string(),
+  const std::u8string where = folder.Folder().u8string();
+  return app::ResetBests(bests, std::string(where.begin(), where.end()),
                          {std::cin, std::cerr, std::cout, StandardInputIsTerminal(), confirmed,
                           [](const std::string& line) { ReportError(line); }});
 }

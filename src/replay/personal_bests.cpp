@@ -118,6 +118,7 @@ TOfferResult TPersonalBests::Offer(std::string_view level_digest, std::string_vi
   std::optional<TUnusable> unusable;
   const std::optional<TBest> kept = ReadLevelFile(digest, unusable);
   if (unusable) {
+    bests_.erase(digest);  // spoilt meanwhile: no longer a best to show
     return refuse(TOfferOutcome::NotKept,
                   folder_.Where(BestFileName(digest)) + ": " + unusable->Why +
                       "; the new best is not kept while that file is there");
