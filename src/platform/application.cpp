@@ -17,6 +17,7 @@
 #include "platform/error_report.h"
 #include "platform/level_folders.h"
 #include "platform/message_loop.h"
+#include "platform/reset_bests_command.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_clock.h"
 #include "platform/sdl_input_names.h"
@@ -144,6 +145,7 @@ int RunApplication(const std::vector<std::string>& args) {
     }
     return app::ExitOk;
   }
+  if (options.ResetBests) return ResetBestsFromCommandLine(options.Yes);
 
   // The settings come first: a file that cannot be used is reported and the
   // game plays with the defaults for what it gets wrong.
