@@ -53,7 +53,7 @@ settled() {
 # classic's, so the check can tell levels apart.
 played_from() {
   local from=$1 level=$2 count
-  sleep 1
+  for _ in $(seq 100); do (($(lines) >= from + 40)) && break; sleep 0.1; done
   tail -n +"$((from + 1))" "$work/game.trace" | head -n 40 | sed 's/^frame=[0-9]* //' >"$work/after"
   count=$(wc -l <"$work/after")
   [ "$count" = 40 ] || fail "only $count ticks after $level was chosen"
@@ -73,22 +73,17 @@ for _ in $(seq 100); do [ "$(lines)" -ge 30 ] && break; sleep 0.05; done
 xdotool key Tab
 stopped=$(settled)
 xwd -silent -id "$wid" >"$work/menu.xwd"
-python3 - "$here" "$work/menu.xwd" <<'PY' || fail "the window does not show the menu lit on classic"
-import sys
-sys.path.insert(0, sys.argv[1])
-from window_pixels import read_xwd
-width, height, rows = read_xwd(sys.argv[2])
-lit, inside = 0x465A8C, 0x181C28  # the lit row and the panel's inside
-# The panel's first row: 16 tiles wide, centred; as tall as the list of levels.
-count = lambda colour, top, bottom: sum(row[92:540].count(colour) for row in rows[top:bottom])
-tops = [y for y in range(height) if rows[y][300] == lit]
-assert tops, 'no lit row'
-top = tops[0]
-assert count(lit, top, top + 32) > 300 * 32, f'the lit row at {top} is not lit across'
-assert count(inside, top + 32, top + 64) > 300 * 32, 'the row under it is not dark'
-assert count(lit, top + 32, top + 64) == 0, 'the row under it is lit too'
-print(f'menu: lit row at y {top}')
-PY
+# The panel: 16 tiles wide and centred, as tall as the list (the shipped
+# levels and the player's map) and its title and walls; its rows start two
+# tiles below its top. The first, classic, is lit; the second is dark.
+entries=$((${#shipped[@]} + 1))
+first_row=$(((453 - (entries + 3) * 32) / 2 + 64))
+colour() { python3 "$here/window_pixels.py" count "$work/menu.xwd" "$1" 124 "$2" 416 32; }
+lit=465a8c inside=181c28
+(($(colour $lit "$first_row") > 300 * 32)) ||
+  fail "the first row is not lit ($(colour $lit "$first_row") lit pixels)"
+(($(colour $inside $((first_row + 32))) > 300 * 32)) || fail "the second row is not dark"
+(($(colour $lit $((first_row + 32))) == 0)) || fail "the second row is lit too"
 xdotool key Down Down
 sleep 0.3
 [ "$(lines)" = "$stopped" ] || fail "the menu's keys made the game tick"

@@ -174,11 +174,14 @@ TEST_F(MessageLoopTest, AFocusRegainedWhilePausedStaysPaused) {
   EXPECT_TRUE(form_->DXTimer1.Running());
 }
 
-SDL_Event KeyDown(SDL_Scancode code, SDL_Keycode sym) {
+SDL_Event KeyDown(SDL_Scancode code, SDL_Keycode sym, Uint32 type = SDL_KEYDOWN) {
   SDL_Event e{};
-  e.type = SDL_KEYDOWN;
+  e.type = type;
   e.key.keysym = {code, sym, KMOD_NONE, 0};
   return e;
+}
+SDL_Event KeyUp(SDL_Scancode code, SDL_Keycode sym) {
+  return KeyDown(code, sym, SDL_KEYUP);
 }
 
 // The level menu as the loop drives it: its key opens it and stops the game's
@@ -226,6 +229,8 @@ TEST_F(LevelMenuLoopTest, TabOpensTheMenuStoppingTheTicksAndEscapeClosesItNotThe
   loop_->Handle(KeyDown(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE));
   EXPECT_FALSE(Menu().IsOpen());
   EXPECT_FALSE(form_->CloseRequested()) << "Escape in the menu closes the menu alone";
+  EXPECT_FALSE(form_->DXTimer1.Running()) << "the game waits for the key to be let go";
+  loop_->Handle(KeyUp(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE));
   EXPECT_TRUE(form_->DXTimer1.Running());
   EXPECT_TRUE(chosen_.empty());
   loop_->Handle(KeyDown(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE));
@@ -242,12 +247,36 @@ TEST_F(LevelMenuLoopTest, TheKeysMoveAndChooseAndTheGameGoesOnWithTheLevelChosen
   EXPECT_EQ(chosen_, std::vector<std::string>{"hills"});
   EXPECT_FALSE(running_when_chosen_) << "the level starts before any tick";
   EXPECT_FALSE(Menu().IsOpen());
+  // Return is the fart key too: the level's first tick must not find it held.
+  EXPECT_FALSE(form_->DXTimer1.Running());
+  loop_->Handle(KeyUp(SDL_SCANCODE_SPACE, SDLK_SPACE));
+  EXPECT_FALSE(form_->DXTimer1.Running()) << "another key let go";
+  loop_->Handle(KeyUp(SDL_SCANCODE_RETURN, SDLK_RETURN));
   EXPECT_TRUE(form_->DXTimer1.Running());
   // Tab opens it again and Tab closes it.
   loop_->Handle(KeyDown(SDL_SCANCODE_TAB, SDLK_TAB));
   EXPECT_TRUE(Menu().IsOpen());
   loop_->Handle(KeyDown(SDL_SCANCODE_TAB, SDLK_TAB));
   EXPECT_FALSE(Menu().IsOpen());
+  loop_->Handle(KeyUp(SDL_SCANCODE_TAB, SDLK_TAB));
+  EXPECT_TRUE(form_->DXTimer1.Running());
+}
+
+TEST_F(LevelMenuLoopTest, APadButtonChoosesAndTheGameWaitsForItsRelease) {
+  SDL_Event button{};
+  button.type = SDL_CONTROLLERBUTTONDOWN;
+  button.cbutton.button = SDL_CONTROLLER_BUTTON_Y;
+  loop_->Handle(button);
+  ASSERT_TRUE(Menu().IsOpen());
+  button.cbutton.button = SDL_CONTROLLER_BUTTON_DPAD_DOWN;
+  loop_->Handle(button);
+  button.cbutton.button = SDL_CONTROLLER_BUTTON_A;  // also jump
+  loop_->Handle(button);
+  EXPECT_EQ(chosen_, std::vector<std::string>{"hills"});
+  EXPECT_FALSE(form_->DXTimer1.Running());
+  button.type = SDL_CONTROLLERBUTTONUP;
+  loop_->Handle(button);
+  EXPECT_TRUE(form_->DXTimer1.Running());
 }
 
 TEST_F(LevelMenuLoopTest, AClickChoosesTheRowUnderThePointerInAScaledWindowToo) {
@@ -261,6 +290,7 @@ TEST_F(LevelMenuLoopTest, AClickChoosesTheRowUnderThePointerInAScaledWindowToo) 
     const engine::TRect row = Menu().Layout().Row(2);
     Click(row.Left * scale, row.Top * scale);  // the row's first pixel
     EXPECT_EQ(chosen_, std::vector<std::string>{"hills"});
+    EXPECT_TRUE(form_->DXTimer1.Running()) << "no game key to wait for";
     loop_->Handle(KeyDown(SDL_SCANCODE_TAB, SDLK_TAB));
     Click((row.Left - 1) * scale, row.Top * scale);  // on the wall: nothing
     EXPECT_TRUE(Menu().IsOpen());

@@ -62,6 +62,9 @@ void DrawLevelMenu(const TLevelMenu& menu, engine::TSurface& surface, engine::TC
   if (menu.Top() > 0) {
     canvas.TextOut(layout.Title.Right - 20, TextTop(canvas, layout.Title), "^");
   }
+  if (entries.empty()) {
+    canvas.TextOut(text_left, TextTop(canvas, layout.Row(0)), kNoLevels);
+  }
   for (size_t shown = 0; shown < layout.Rows; ++shown) {
     const size_t index = menu.Top() + shown;
     if (index >= entries.size()) break;

@@ -12,6 +12,7 @@
 namespace stickpuff::app {
 
 inline constexpr const char* kLevelMenuTitle = "Levels";
+inline constexpr const char* kNoLevels = "No levels found";
 // What a level without a best time shows where the time goes.
 inline constexpr const char* kNoBestTime = "-:--.--";
 // The tile of the "tiles" picture the wall is built of (the solid block), and

@@ -100,18 +100,27 @@ void TMessageLoop::Handle(const SDL_Event& event) {
       form_.Close();
       break;
     case SDL_KEYDOWN:
-      for (settings::TGameAction action : ActionsPressed(bindings_, event.key)) Do(action);
+      DoAll(ActionsPressed(bindings_, event.key), TPressed{event.key.keysym.scancode, -1});
       break;
-    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_KEYUP:
+      if (release_awaited_.Key == event.key.keysym.scancode) Released();
+      break;
+    case SDL_CONTROLLERBUTTONDOWN: {
+      std::vector<settings::TGameAction> actions;
       for (settings::TGameAction action : settings::kGameActions) {
         if (settings::IsHeld(action)) continue;
         for (const settings::TPadControl& control : bindings_.PadOf(action)) {
           if (control.Code == event.cbutton.button) {
-            Do(action);
+            actions.push_back(action);
             break;
           }
         }
       }
+      DoAll(actions, TPressed{SDL_SCANCODE_UNKNOWN, event.cbutton.button});
+      break;
+    }
+    case SDL_CONTROLLERBUTTONUP:
+      if (release_awaited_.Button == event.cbutton.button) Released();
       break;
     case SDL_WINDOWEVENT:
       if (event.window.windowID == window_.Id()) HandleWindowEvent(event.window);
@@ -159,11 +168,30 @@ void TMessageLoop::HandleWindowEvent(const SDL_WindowEvent& event) {
   }
 }
 
-void TMessageLoop::Do(settings::TGameAction action) {
-  if (Menu().IsOpen()) {
-    DoInMenu(action);
-    return;
+void TMessageLoop::DoAll(const std::vector<settings::TGameAction>& actions, TPressed pressed) {
+  // One press is for the menu or for the game, whichever it found.
+  const bool in_menu = Menu().IsOpen();
+  for (settings::TGameAction action : actions) {
+    if (in_menu) {
+      DoInMenu(action);
+    } else {
+      Do(action);
+    }
   }
+  if (in_menu && !Menu().IsOpen()) {
+    // The key that closed the menu may be a game key too (Return farts): the
+    // game waits until it is let go, so that it does not start held.
+    release_awaited_ = pressed;
+    Follow();
+  }
+}
+
+void TMessageLoop::Released() {
+  release_awaited_ = {};
+  Follow();
+}
+
+void TMessageLoop::Do(settings::TGameAction action) {
   switch (action) {
     case settings::TGameAction::Quit:
       Guarded([&] { form_.FormKeyDown(app::VK_ESCAPE, {}); });
@@ -199,16 +227,16 @@ void TMessageLoop::DoInMenu(settings::TGameAction action) {
       CloseLevelMenu();
       break;
     case settings::TGameAction::MenuUp:
-      Handle(Menu().Press(app::TMenuCommand::Up));
+      HandleOutcome(Menu().Press(app::TMenuCommand::Up));
       break;
     case settings::TGameAction::MenuDown:
-      Handle(Menu().Press(app::TMenuCommand::Down));
+      HandleOutcome(Menu().Press(app::TMenuCommand::Down));
       break;
     case settings::TGameAction::MenuChoose:
-      Handle(Menu().Press(app::TMenuCommand::Choose));
+      HandleOutcome(Menu().Press(app::TMenuCommand::Choose));
       break;
     case settings::TGameAction::MenuBack:
-      Handle(Menu().Press(app::TMenuCommand::Back));
+      HandleOutcome(Menu().Press(app::TMenuCommand::Back));
       break;
     case settings::TGameAction::Fullscreen:
       window_.ToggleFullscreen();
@@ -242,7 +270,7 @@ void TMessageLoop::CloseLevelMenu() {
   ShowMenuChange();
 }
 
-void TMessageLoop::Handle(const app::TMenuOutcome& outcome) {
+void TMessageLoop::HandleOutcome(const app::TMenuOutcome& outcome) {
   switch (outcome.Kind) {
     case app::TMenuOutcome::TKind::None:
       ShowMenuChange();
@@ -291,7 +319,7 @@ void TMessageLoop::HandleMouse(const SDL_Event& event) {
   int32_t x = 0;
   int32_t y = 0;
   PointerAt(event.button.x, event.button.y, x, y);
-  Handle(Menu().Click(x, y));
+  HandleOutcome(Menu().Click(x, y));
 }
 
 void TMessageLoop::ShowMenuChange() {
@@ -313,7 +341,7 @@ void TMessageLoop::TogglePause() {
 }
 
 void TMessageLoop::Follow() {
-  const bool running = active_ && !paused_ && !Menu().IsOpen();
+  const bool running = active_ && !paused_ && !Menu().IsOpen() && !release_awaited_.Awaited();
   form_.DXTimer1.SetApplicationActive(running);
   form_.DXInput1.SetForeground(running);
   form_.DXSound1.SetForeground(running);

@@ -81,11 +81,19 @@ class TMessageLoop {
   // The standard error box: the message goes to standard error and to a box over the window.
   void ShowError(const std::string& message);
   void HandleWindowEvent(const SDL_WindowEvent& event);
+  // A key or pad button pressed, to wait for its release.
+  struct TPressed {
+    SDL_Scancode Key = SDL_SCANCODE_UNKNOWN;
+    int Button = -1;
+    bool Awaited() const { return Key != SDL_SCANCODE_UNKNOWN || Button >= 0; }
+  };
+  void DoAll(const std::vector<settings::TGameAction>& actions, TPressed pressed);
+  void Released();
   void Do(settings::TGameAction action);
   // While the menu is open: the menu's own actions, the window's and the
   // sound's; the game's (quitting included, whose Escape closes the menu) wait.
   void DoInMenu(settings::TGameAction action);
-  void Handle(const app::TMenuOutcome& outcome);
+  void HandleOutcome(const app::TMenuOutcome& outcome);
   // The pointer at the window's point (x, y), in the frame's pixels.
   app::TLevelMenu& Menu() { return form_.LevelMenu; }
   void PointerAt(int32_t x, int32_t y, int32_t& view_x, int32_t& view_y) const;
@@ -100,6 +108,8 @@ class TMessageLoop {
   settings::TBindings bindings_;
   bool active_ = true;
   bool paused_ = false;
+  // The key or button that closed the level menu, while it is still held.
+  TPressed release_awaited_;
 };
 
 }  // namespace stickpuff::platform
