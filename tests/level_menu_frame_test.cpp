@@ -131,7 +131,7 @@ TEST_F(LevelMenuFrameTest, TheMenuIsDrawnOverTheFrameUnderIt) {
   wall.Fill(0x123456);
   game_.form->DXImageList1.Find("tiles").Draw(wall, 0, 0, app::kMenuWallTile);
   EXPECT_EQ(PixelsOf(wall, wall.Bounds(), 0x123456), 0) << "the wall's tile is solid";
-  for (const auto [x, y] :
+  for (const auto& [x, y] :
        {std::pair{panel.Left, panel.Top}, std::pair{panel.Right - 32, panel.Bottom - 32}}) {
     for (int32_t dy = 0; dy < 32; ++dy) {
       for (int32_t dx = 0; dx < 32; ++dx) {

@@ -241,8 +241,7 @@ TEST_F(LevelMenuLoopTest, TheKeysMoveAndChooseAndTheGameGoesOnWithTheLevelChosen
   loop_->Handle(KeyDown(SDL_SCANCODE_TAB, SDLK_TAB));
   loop_->Handle(KeyDown(SDL_SCANCODE_DOWN, SDLK_DOWN));
   loop_->Handle(KeyDown(SDL_SCANCODE_DOWN, SDLK_DOWN));  // from the last round to the first
-  loop_->Handle(KeyDown(SDL_SCANCODE_UP, SDLK_UP));
-  loop_->Handle(KeyDown(SDL_SCANCODE_UP, SDLK_UP));
+  loop_->Handle(KeyDown(SDL_SCANCODE_UP, SDLK_UP));      // and back round to the last
   loop_->Handle(KeyDown(SDL_SCANCODE_RETURN, SDLK_RETURN));
   EXPECT_EQ(chosen_, std::vector<std::string>{"hills"});
   EXPECT_FALSE(running_when_chosen_) << "the level starts before any tick";
@@ -454,7 +453,8 @@ TEST(KeysPressed, ARebindingTakesTheOldKeysAway) {
     return ActionsPressed(bindings, key);
   };
   EXPECT_EQ(pressed(SDL_SCANCODE_Q, SDLK_q, 0), std::vector{TGameAction::Quit});
-  EXPECT_TRUE(pressed(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0).empty());
+  EXPECT_EQ(pressed(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0), std::vector{TGameAction::MenuBack})
+      << "Escape no longer quits; it still closes the level menu";
   EXPECT_TRUE(pressed(SDL_SCANCODE_P, SDLK_p, 0).empty()) << "P alone no longer pauses";
   EXPECT_EQ(pressed(SDL_SCANCODE_P, SDLK_p, KMOD_RCTRL), std::vector{TGameAction::Pause});
   EXPECT_EQ(pressed(SDL_SCANCODE_PAUSE, SDLK_PAUSE, 0), std::vector{TGameAction::Pause});
