@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "app/level_menu_view.h"
 #include "app/sound_notice.h"
 #include "assets/stored_design.h"
 #include "clouds/random.h"
@@ -113,11 +114,15 @@ void TForm1::DrawFrame(const world::TTileWindow& tiles) {
   const THeadsUpText text = HeadsUpText();
   shown_notice_ = text[2].Text;
 
-  const bool everything = DXDraw1.BeginFrame();
+  const bool lost = DXDraw1.BeginFrame();
   engine::TSurface& surface = DXDraw1.Surface();
+  // The menu covers much and changes seldom: when it does, all is drawn.
+  LevelMenu.SetView(surface.Bounds());
+  const bool everything = LevelMenu.TakeChanged() || lost;
   engine::TPictureCollectionItem& sky = DXImageList1.Find("sky");
-  const engine::TDamage& damage = damage_.Collect(everything, surface.Bounds(), tiles,
-                                                  DXImageList1.Find("tiles"), engine, text);
+  engine::TPictureCollectionItem& tile_images = DXImageList1.Find("tiles");
+  const engine::TDamage& damage =
+      damage_.Collect(everything, surface.Bounds(), tiles, tile_images, engine, text);
   for (const engine::TRect& rect : damage.Rects()) {
     surface.SetClip(rect);
     FillAroundSky(sky);
@@ -125,6 +130,7 @@ void TForm1::DrawFrame(const world::TTileWindow& tiles) {
     DrawTileWindow(tiles);
     engine.DrawAll();
     DrawHeadsUpText(text);
+    DrawLevelMenu(LevelMenu, surface, DXDraw1.Canvas(), tile_images);
   }
   surface.ClearClip();
   DXDraw1.Canvas().Release();

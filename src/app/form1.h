@@ -9,6 +9,7 @@
 
 #include "app/frame_damage.h"
 #include "app/heads_up_text.h"
+#include "app/level_menu.h"
 #include "app/platform_services.h"
 #include "engine/dx_draw.h"
 #include "engine/dx_image_list.h"
@@ -92,6 +93,10 @@ class TForm1 {
   // Whether the notice shown differs from what the frame now has to say
   // (one came, or its time is up): a stopped game then draws a still frame.
   bool StillFrameDue();
+
+  // The level menu, drawn over the frame while it is open. Its driver stops
+  // the ticks meanwhile and draws still frames to show it.
+  TLevelMenu LevelMenu;
 
   // Asks the window to close; the loop ends once it sees this.
   void Close() { close_requested_ = true; }

@@ -41,6 +41,17 @@ std::vector<std::string> ShippedLevelNames(const std::vector<std::filesystem::pa
   return names;
 }
 
+std::vector<std::filesystem::path> MapFilesIn(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> maps;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    if (IsMapFile(*it)) maps.push_back(it->path());
+  }
+  std::sort(maps.begin(), maps.end());
+  return maps;
+}
+
 world::TLevel LoadLevel(const std::string& choice,
                         const std::vector<std::filesystem::path>& folders) {
   // Names are UTF-8 on every system; a u8string says so to the path (u8path,

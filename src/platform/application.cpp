@@ -13,6 +13,7 @@
 #include "app/level_choice.h"
 #include "app/sound_notice.h"
 #include "app/version.h"
+#include "platform/desktop_levels.h"
 #include "platform/display_scale.h"
 #include "platform/error_report.h"
 #include "platform/level_folders.h"
@@ -99,6 +100,7 @@ int RunGame(const app::TGameOptions& options, const world::TLevel& level,
     form.ShowNotice(app::SoundNotice(chosen.Volume, chosen.Muted));
     player.File.Keep(chosen);
   };
+  OfferLevels(loop, form, options.Level.value_or(level.Name), !options.Record && !options.Play);
   loop.Guarded([&] {
     form.Show([&] {
       window.Show();

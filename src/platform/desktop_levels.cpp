@@ -1,0 +1,35 @@
+#include "platform/desktop_levels.h"
+
+#include <memory>
+#include <vector>
+
+#include "app/level_choice.h"
+#include "app/menu_levels.h"
+#include "platform/level_folders.h"
+
+namespace stickpuff::platform {
+
+void OfferLevels(TMessageLoop& loop, app::TForm1& form, const std::string& playing,
+                 bool switching) {
+  // Read again at every opening: a map saved into the folder meanwhile shows.
+  auto now_playing = std::make_shared<std::string>(playing);
+  loop.LevelMenuEntries = [now_playing](size_t& selected) {
+    std::vector<app::TLevelMenuEntry> entries =
+        app::MenuLevels(app::ShippedLevelNames(ShippedLevelFolders()), PlayerLevelFolder());
+    selected = app::EntryPlaying(entries, *now_playing);
+    return entries;
+  };
+  loop.OnLevelChosen = [now_playing, &form, switching](const app::TLevelMenuEntry& entry) {
+    if (!switching) {
+      if (entry.Load != *now_playing) form.ShowNotice(kLevelKeptNotice);
+      return;
+    }
+    // A map that cannot be played is an error the loop shows; the level
+    // played goes on.
+    form.Level = app::LoadLevel(entry.Load, ShippedLevelFolders());
+    *now_playing = entry.Load;
+    form.Restart();
+  };
+}
+
+}  // namespace stickpuff::platform
