@@ -251,20 +251,11 @@ fi
 if ! node "$root/tests/web/offline_test.mjs" --dist "$root/dist/web"; then
   fail "the offline and installing test (tests/web/offline_test.mjs)"
 fi
-# These two have each failed once in a full run on a loaded machine and passed
-# at once when run again (a notice overwritten by the sound hint; the settings
-# panel not yet shown when clicked): until the cause is found, a failure is run
-# a second time and said loudly, and a second failure fails.
-twice() {
-  "$@" && return 0
-  echo "test-web: FAILED ONCE, running it again: ${*:1:2}"
-  "$@"
-}
-if ! twice node "$root/tests/web/runs_test.mjs" --dist "$root/dist/web" --replay "${native_replay[0]}" \
+if ! node "$root/tests/web/runs_test.mjs" --dist "$root/dist/web" --replay "${native_replay[0]}" \
   --recording "$root/tests/levels/gaps.rec"; then
   fail "the runs test (tests/web/runs_test.mjs)"
 fi
-if ! twice node "$root/tests/web/settings_test.mjs" --dist "$root/dist/web"; then
+if ! node "$root/tests/web/settings_test.mjs" --dist "$root/dist/web"; then
   fail "the page's settings panel (tests/web/settings_test.mjs)"
 fi
 say "browser tests done"

@@ -13,36 +13,9 @@
 #   - a build that reads settings keeps --scale 3 in that file when it ends.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-game=$1 base_prefix=$2 reads=$3
-work=$(mktemp -d)
 . "$here/wine_display.sh"
-game_pid=
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  stop_all
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$work"/*.log; do [ -s "$log" ] && sed "s|^|$(basename "$log"): |" "$log" >&2; done
-  exit 1
-}
+x_test game base_prefix reads -- "$@"
 pixels() { python3 "$here/xwd_pixels.py" "$@"; }
-# quit: Escape, then the game must end with status 0.
-quit() {
-  xdotool key Escape
-  local status=""
-  for _ in $(seq 100); do
-    if ! kill -0 "$game_pid" 2>/dev/null; then
-      wait "$game_pid" && status=0 || status=$?
-      break
-    fi
-    sleep 0.05
-  done
-  [ "$status" = 0 ] || fail "exit status '$status' after Escape"
-  game_pid=
-}
 
 x_server_start 1920 1080  # room for a 2x window: a scale that does not fit is lowered
 start_wine_session "$base_prefix"
@@ -82,7 +55,7 @@ xwd -silent -id "$wid" >"$work/dpi.xwd"
 mixed=$(pixels blocks "$work/dpi.xwd" 2)
 ((mixed == 0)) || fail "$mixed blocks of 2 x 2 screen pixels are not one frame pixel"
 xdotool windowfocus --sync "$wid"
-quit
+quit_game 5
 [ ! -e "$folder/settings.ini" ] || fail "the display's own scale was written as the player's"
 echo "200%: the window opened at 1264 x 906, every frame pixel a 2 x 2 block"
 
@@ -91,7 +64,7 @@ if [ "$reads" = yes ]; then
   game_pid=$!
   find_window '^Form1$' 30
   xdotool windowfocus --sync "$wid"
-  quit
+  quit_game 5
   grep -q '^scale = 3' "$folder/settings.ini" || fail "--scale 3 was not kept: $(cat "$folder/settings.ini" 2>&1)"
   echo "--scale 3 kept in %APPDATA%\\stickpuff\\settings.ini"
 fi
