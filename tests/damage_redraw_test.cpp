@@ -24,10 +24,10 @@
 #include "platform/client_area.h"
 #include "platform/ttf_font.h"
 #include "platform/view_scale.h"
+#include "replay/replay_game.h"
 #include "replay/replay_script.h"
 #include "replay/scripted_input.h"
 #include "replay/trace_line.h"
-#include "replay_game.h"
 #include "soak_generator.h"
 #include "world/level_file.h"
 

@@ -50,7 +50,8 @@ class TKeptGame {
     form_ = std::make_unique<app::TForm1>(*services_);
     form_->Level = level;
     tap_ = std::make_unique<TTickTap>(*form_);
-    run_->Attach(*form_, *tap_);
+    run_->Run().Attach(*form_, *tap_);
+    run_->Follow(*form_);
     run_->KeepTrace(true);
     form_->Show();
   }

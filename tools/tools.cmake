@@ -11,7 +11,6 @@ add_library(stickpuff_replay_lib STATIC
   ${STICKPUFF_REPLAY_DIR}/png_frames.cpp
   ${CMAKE_SOURCE_DIR}/tools/common/png_writer.cpp
   ${STICKPUFF_REPLAY_DIR}/replay_cli.cpp
-  ${STICKPUFF_REPLAY_DIR}/replay_game.cpp
   ${STICKPUFF_REPLAY_DIR}/soak_generator.cpp)
 target_include_directories(stickpuff_replay_lib PUBLIC ${STICKPUFF_REPLAY_DIR} ${CMAKE_SOURCE_DIR}/tools)
 # Frames as PNG through libpng (with zlib): a cross build finds both in its

@@ -47,6 +47,7 @@ void TForm1::Show(const std::function<void()>& make_visible) {
     shown_ = true;
     FormShow();
     last_tiles_ = world::TTileWindow::Current();
+    Started.Notify();
   }
   if (make_visible) make_visible();
   if (DXDraw1.AutoInitialize) DXDraw1.Initialize();
@@ -68,7 +69,7 @@ void TForm1::Restart() {
   clouds::RandSeed = 0;
   FormShow();
   last_tiles_ = world::TTileWindow::Current();
-  if (OnRestart) OnRestart();
+  Restarted.Notify();
 }
 
 void TForm1::DXDraw1Initialize() {

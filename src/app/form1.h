@@ -10,6 +10,7 @@
 #include "app/frame_damage.h"
 #include "app/heads_up_text.h"
 #include "app/level_menu.h"
+#include "app/listeners.h"
 #include "app/platform_services.h"
 #include "engine/dx_draw.h"
 #include "engine/dx_image_list.h"
@@ -74,8 +75,15 @@ class TForm1 {
   // and sounds already playing go on. Backspace and a controller's Back button
   // come here.
   void Restart();
-  // Called by Restart once the level stands as new (recordings note it).
-  std::function<void()> OnRestart;
+  // The form's events, for whoever follows the game (a recording, a trace,
+  // a timer): each is heard by every listener subscribed to it. Started:
+  // Show has laid out the level for the first time. Restarted: Restart has
+  // laid it out again (recordings note it). Finished: a try reached the
+  // finish, after the given count of its ticks (NotifyFinished says so).
+  TListeners<> Started;
+  TListeners<> Restarted;
+  TListeners<uint64_t> Finished;
+  void NotifyFinished(uint64_t tick) { Finished.Notify(tick); }
   // Whether Backspace restarts; off while a recording drives the game.
   bool RestartKeyEnabled = true;
 

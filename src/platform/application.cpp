@@ -11,8 +11,8 @@
 #include "app/form1.h"
 #include "app/full_redraw.h"
 #include "app/level_choice.h"
-#include "app/sound_notice.h"
 #include "app/version.h"
+#include "game/game_assembly.h"
 #include "platform/desktop_levels.h"
 #include "platform/display_scale.h"
 #include "platform/error_report.h"
@@ -70,16 +70,12 @@ int RunGame(const app::TGameOptions& options, const world::TLevel& level,
   // The window exists before the form so that the form's display can present to it;
   // it takes the form's stored caption and size below, before it is shown.
   TSDLWindow window("Form1", 632, 453);
-  app::TPlatformServices services{
-      clock, window, font, session.Keyboard(), session.Joystick(), options.Mute ? nullptr : &audio};
-  app::TForm1 form(services);
-  form.Level = level;
-  form.DXDraw1.FullRedraw = app::FullRedrawAsked();
-  form.DXSound1.SetVolume(chosen.Volume);
-  form.DXSound1.SetMuted(chosen.Muted);
+  game::TAssembledGame game({clock, window, font, options.Mute ? nullptr : &audio}, session.Run(),
+                            level, app::FullRedrawAsked());
+  app::TForm1& form = game.Form();
+  game.UseSound(chosen);
   player.Keyboard.Bind(chosen.Bindings, form.DXInput1.KeyboardAssigns);
   player.Joystick.Bind(chosen.Bindings);
-  session.Attach(form);
 
   // --scale, else the settings' scale, else the display's own scaling.
   const int32_t asked = options.Scale > 0 ? options.Scale : chosen.Scale;
@@ -94,10 +90,7 @@ int RunGame(const app::TGameOptions& options, const world::TLevel& level,
   TMessageLoop loop(form, window);
   loop.Bind(chosen.Bindings);
   loop.OnSoundAction = [&](settings::TGameAction action) {
-    settings::ApplySoundAction(chosen, action);
-    form.DXSound1.SetVolume(chosen.Volume);
-    form.DXSound1.SetMuted(chosen.Muted);
-    form.ShowNotice(app::SoundNotice(chosen.Volume, chosen.Muted));
+    game.SoundKey(chosen, action);
     player.File.Keep(chosen);
   };
   OfferLevels(loop, form, options.Level.value_or(level.Name), !options.Record && !options.Play);

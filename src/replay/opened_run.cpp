@@ -1,11 +1,12 @@
 #include "replay/opened_run.h"
 
 #include <optional>
-#include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "app/level_choice.h"
 #include "replay/recording_level.h"
+#include "replay/recording_reader.h"
 
 namespace stickpuff::replay {
 namespace {
@@ -29,16 +30,9 @@ std::optional<world::TLevel> ShippedLevelWithDigest(
 
 TOpenedRun OpenRun(std::string_view text, const std::string& name, const world::TLevel& playing,
                    const std::vector<std::filesystem::path>& shipped_folders) {
-  TOpenedRun run{{}, playing, false};
-  TScriptHeader header;
-  try {
-    std::istringstream in{std::string(text)};
-    run.Script = ReadScript(in, &header);
-    TotalFrames(run.Script);  // refuses a recording longer than can be counted
-  } catch (const std::exception& error) {
-    throw std::runtime_error(name + ": " + error.what());
-  }
-  const std::optional<TLevelTag> recorded = RecordedLevel(header);
+  TRecording recording = ReadRecording(text, name);
+  TOpenedRun run{std::move(recording.Script), playing, false};
+  const std::optional<TLevelTag> recorded = RecordedLevel(recording.Header);
   if (!recorded || recorded->Digest == LevelTagOf(playing).Digest) return run;
   std::optional<world::TLevel> shipped = ShippedLevelWithDigest(recorded->Digest, shipped_folders);
   if (!shipped) {

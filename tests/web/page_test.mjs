@@ -27,7 +27,7 @@
 //      hidden page and a page that lost the focus stop ticking at once, and
 //      tick again when shown and focused;
 //   7. Escape ends the game: ticks stop, the sound closes, the page says so;
-//      "Play again" starts a new game;
+//      a level chosen then plays in the same page; "Play again" starts a new game;
 //   8. a game pad (the browser's gamepad interface, faked as headless Chromium
 //      has none) walks and jumps the player;
 //   9. levels: the menu lists the shipped levels; each chosen from it plays
@@ -37,7 +37,8 @@
 //      dropped on the page play; a broken map dropped shows the native tool's
 //      message and the game goes on with its level; a reload replays the
 //      opened map; ?level=NAME opens a shipped level, and an unknown one says
-//      so and plays the built-in level.
+//      so and plays the built-in level; ?full_redraw=1 draws every frame whole
+//      and shows the same pictures.
 //
 // The screenshot, taken after the walk and the fart, is the README's picture
 // of the page on a desktop.
@@ -311,6 +312,23 @@ async function run(options) {
       ended[0].includes('ended') && ended[0].includes('Play again') && ended[1] === 'closed' && ended[2],
       `the page says the game has ended, offers to play again, and the sound is closed: ${JSON.stringify(ended)}`,
     );
+
+    // Once it has ended, a level chosen from the menu starts the game again in place.
+    let loads = 0;
+    const counted = () => loads++;
+    page.on('load', counted);
+    await page.selectOption('#level', 'hills');
+    await waitLevel(page, 'hills');
+    const again = await levelState(page);
+    check(
+      (await waitTicking(page)) && loads === 0 && again.search === '?level=hills' &&
+        (await evaluate(page, "document.getElementById('ended').hidden")),
+      `a level chosen after the game ended plays in the same page (${loads} loads, ${JSON.stringify(again)})`,
+    );
+    page.off('load', counted);
+    await page.keyboard.press('Escape');
+    await waitFor(page, "!document.getElementById('ended').hidden", 5000);
+
     await Promise.all([page.waitForEvent('load'), page.click('#again')]);
     await waitStarted(page);
     check(
@@ -466,6 +484,15 @@ async function checkLevels(page, base, levelDir) {
       `and drops the level from the address (${JSON.stringify(s.search)})`,
   );
   check(await waitTicking(page), 'the game goes on after an unknown level');
+
+  // ?full_redraw=1 draws every frame whole, as STICKPUFF_FULL_REDRAW=1 does: the same pictures.
+  const partial = await evaluate(page, 'Module._stickpuff_full_redraw()');
+  await startGame(page, base + '/index.html?full_redraw=1');
+  check(
+    partial === 0 && (await evaluate(page, 'Module._stickpuff_full_redraw()')) === 1,
+    `?full_redraw=1 draws every frame whole, and only then (${partial} without it)`,
+  );
+  await checkPlays(page, levelDir, 'classic', 0, '?full_redraw=1');
 }
 
 const options = commandLine({dist: 'DIR', frame: 'PNG', sky: 'BMP', levels: 'DIR'}, {screenshot: 'PNG'});
