@@ -11,6 +11,7 @@
 #include "app/form1.h"
 #include "app/full_redraw.h"
 #include "app/level_choice.h"
+#include "app/level_order.h"
 #include "app/sound_notice.h"
 #include "app/version.h"
 #include "platform/display_scale.h"
@@ -28,6 +29,7 @@
 #include "platform/view_scale.h"
 #include "platform/window_icon.h"
 #include "replay/game_session.h"
+#include "settings/finish_choices.h"
 #include "settings/player_changes.h"
 #include "settings/settings_file.h"
 #include "settings/settings_text.h"
@@ -72,6 +74,8 @@ int RunGame(const app::TGameOptions& options, const world::TLevel& level,
       clock, window, font, session.Keyboard(), session.Joystick(), options.Mute ? nullptr : &audio};
   app::TForm1 form(services);
   form.Level = level;
+  form.ShowTimer = chosen.Timer;
+  form.FinishChoices = settings::FinishChoicesText(chosen.Bindings, TSDLInputNames());
   form.DXDraw1.FullRedraw = app::FullRedrawAsked();
   form.DXSound1.SetVolume(chosen.Volume);
   form.DXSound1.SetMuted(chosen.Muted);
@@ -97,6 +101,26 @@ int RunGame(const app::TGameOptions& options, const world::TLevel& level,
     form.DXSound1.SetMuted(chosen.Muted);
     form.ShowNotice(app::SoundNotice(chosen.Volume, chosen.Muted));
     player.File.Keep(chosen);
+  };
+  // A recording names one level, so a session that records, plays or traces stays on it.
+  const bool keeps_level = options.Record || options.Play || options.Trace;
+  loop.OnLevelAction = [&](settings::TGameAction action) {
+    if (action != settings::TGameAction::NextLevel) {
+      form.ShowNotice("The level menu is not there yet: --list-levels, then --level NAME");
+      return;
+    }
+    if (keeps_level) {
+      form.ShowNotice("Next level: not while a run is recorded, played or traced");
+      return;
+    }
+    const std::vector<std::string> shipped = app::ShippedLevelNames(ShippedLevelFolders());
+    const std::optional<std::string> next = app::NextLevel(form.Level.Name, shipped);
+    if (!next) {
+      form.ShowNotice("That was the last level");
+      return;
+    }
+    form.Level = app::LoadLevel(*next, ShippedLevelFolders());
+    form.Restart();
   };
   loop.Guarded([&] {
     form.Show([&] {
@@ -139,7 +163,8 @@ int RunApplication(const std::vector<std::string>& args) {
   }
 
   if (options.ListLevels) {
-    for (const std::string& name : app::ShippedLevelNames(ShippedLevelFolders())) {
+    for (const std::string& name :
+         app::InPlayOrder(app::ShippedLevelNames(ShippedLevelFolders()))) {
       std::printf("%s\n", name.c_str());
     }
     return app::ExitOk;

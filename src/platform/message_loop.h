@@ -30,6 +30,9 @@ class TMessageLoop {
   void Bind(const settings::TBindings& bindings) { bindings_ = bindings; }
   // Mute and the volume keys: the application keeps the settings.
   std::function<void(settings::TGameAction)> OnSoundAction;
+  // "Next level" after a finish, and "levels" at any time: the application
+  // chooses the level (the loop knows none but the form's).
+  std::function<void(settings::TGameAction)> OnLevelAction;
 
   // Runs until the form asks to close.
   void Run();

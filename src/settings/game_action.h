@@ -21,13 +21,18 @@ enum class TGameAction : int {
   Mute,
   VolumeDown,
   VolumeUp,
+  // The choices after a finish.
+  Again,
+  NextLevel,
+  Levels,
 };
-inline constexpr size_t kGameActionCount = 11;
+inline constexpr size_t kGameActionCount = 14;
 
 inline constexpr std::array<TGameAction, kGameActionCount> kGameActions = {
-    TGameAction::WalkLeft, TGameAction::WalkRight,  TGameAction::Jump,       TGameAction::Fart,
-    TGameAction::Restart,  TGameAction::Pause,      TGameAction::Fullscreen, TGameAction::Quit,
-    TGameAction::Mute,     TGameAction::VolumeDown, TGameAction::VolumeUp};
+    TGameAction::WalkLeft,  TGameAction::WalkRight,  TGameAction::Jump,       TGameAction::Fart,
+    TGameAction::Restart,   TGameAction::Pause,      TGameAction::Fullscreen, TGameAction::Quit,
+    TGameAction::Mute,      TGameAction::VolumeDown, TGameAction::VolumeUp,   TGameAction::Again,
+    TGameAction::NextLevel, TGameAction::Levels};
 
 constexpr size_t IndexOf(TGameAction action) {
   return static_cast<size_t>(action);

@@ -20,6 +20,9 @@ constexpr std::array<const char*, kGameActionCount> kDefaultKeys = {
     "M",                                  // mute
     "-, Keypad -",                        // volume_down
     "=, Keypad +",                        // volume_up
+    "R",                                  // again
+    "N",                                  // next_level
+    "Tab",                                // levels
 };
 
 // SDL's names for a game pad's controls: the d-pad and the left stick walk.
@@ -35,6 +38,9 @@ constexpr std::array<const char*, kGameActionCount> kDefaultPad = {
     "",                 // mute
     "",                 // volume_down
     "",                 // volume_up
+    "x",                // again
+    "y",                // next_level
+    "leftshoulder",     // levels
 };
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "replay/opened_run.h"
 #include "replay/tick_tap.h"
 #include "replay/trace_line.h"
+#include "settings/finish_choices.h"
 #include "settings/player_changes.h"
 #include "settings/setting_value.h"
 #include "world/level.h"
@@ -171,14 +172,17 @@ class TWebGame {
     loop_.SetActive(focused_ && visible_);
   }
 
-  // The keys, the pad and the sound as the settings say. The page has no
-  // view settings: the canvas keeps its size, and the browser goes fullscreen.
+  // The keys, the pad, the sound and the timer as the settings say. Of the
+  // view settings only the timer: the canvas keeps its size, and the browser
+  // goes fullscreen.
   void UseSettings() {
     keys_.Bind(chosen_.Bindings, form_.DXInput1.KeyboardAssigns);
     joystick_.Bind(chosen_.Bindings);
     loop_.Bind(chosen_.Bindings);
     form_.DXSound1.SetVolume(chosen_.Volume);
     form_.DXSound1.SetMuted(chosen_.Muted);
+    form_.ShowTimer = chosen_.Timer;
+    form_.FinishChoices = settings::FinishChoicesText(chosen_.Bindings, names_);
   }
 
   TSDLClock clock_;
