@@ -75,11 +75,12 @@ TEST_F(FinishLine, TheFigureReachesItWithOnePixelInsideNotWithEdgesTouching) {
 }
 
 TEST_F(FinishLine, AViewPointMapsToThePixelOfTheCellDrawnThere) {
-  // Every view pixel lands in the map cell that the tile rule draws there.
+  // Every view pixel that a tile is drawn on lands in that tile's map cell
+  // (left of window column 0 the cell rule truncates toward it, but nothing is drawn there).
   for (const TScroll scroll : {TScroll{0, 0}, TScroll{3, 17}, TScroll{80, 32}}) {
     world::ScrollCol = scroll.Col;
     world::ScrollPixelX = scroll.PixelX;
-    for (int32_t x = -31; x < 640; x += 7) {
+    for (int32_t x = scroll.PixelX - 32; x < 640; x += 7) {
       const TRect on_map = world::ViewToMap(TRect::At(x, 321, 1, 1));
       const world::TCell cell = world::CellUnderViewPoint(x, 321);
       EXPECT_EQ(on_map.Left / 32, cell.Column) << x;
@@ -155,20 +156,20 @@ std::vector<std::string> Trace(THeadlessGame& game, int frames, const TInputs& i
   return lines;
 }
 
-constexpr TInputs kRightJump{.Right = true, .Jump = true};
+constexpr TInputs kRight{.Right = true};
 
 TEST(Finish, TheRunEndsAtTheFirstTickWhoseMoveOverlapsItAndNoTickBeforeChanges) {
   std::vector<std::string> free_play;
   {
     THeadlessGame game(nullptr, world::BuiltInLevel());
-    free_play = Trace(game, 120, kRightJump);
+    free_play = Trace(game, 120, kRight);
     EXPECT_FALSE(game.form->FinishTick().has_value()) << "a level without a finish never ends";
   }
   THeadlessGame game(nullptr, WithFinish());
   std::vector<uint64_t> finished;
   game.form->OnFinished = [&](uint64_t ticks) { finished.push_back(ticks); };
-  const std::vector<std::string> racing = Trace(game, 120, kRightJump);
-  // X climbs 3 a tick from 100, unscrolled: after tick 79 it is 337, and the
+  const std::vector<std::string> racing = Trace(game, 120, kRight);
+  // Walking on the floor, X climbs 3 a tick from 100, unscrolled: after tick 79 it is 337, and the
   // box's right edge, map x 337 + 32 + 32 = 401, is one pixel into the finish.
   ASSERT_EQ(game.form->FinishTick(), std::optional<uint64_t>(79));
   EXPECT_EQ(finished, std::vector<uint64_t>{79}) << "announced once";
@@ -189,7 +190,7 @@ TEST(Finish, TheRunEndsAtTheFirstTickWhoseMoveOverlapsItAndNoTickBeforeChanges) 
 TEST(Finish, ThePanelCoversTheMiddleOfTheViewAndTheTimerShowsOnlyWhereThereIsAFinish) {
   platform::TTTFFontRasterizer font;
   THeadlessGame game(&font, WithFinish());
-  game.Frames(79, kRightJump);
+  game.Frames(79, kRight);
   ASSERT_TRUE(game.form->FinishTick().has_value());
   const engine::TSurface& s = game.Surface();
   const engine::TPixel box = engine::RGBPixel(24, 32, 56);

@@ -16,6 +16,17 @@
 #include "world/level.h"
 
 namespace stickpuff::app {
+namespace {
+
+// The time `ticks` beside `best`: "+0:00.32 (+20 ticks)" behind it, "-..." ahead.
+std::string Difference(uint64_t ticks, uint64_t best) {
+  const bool behind = ticks >= best;
+  const uint64_t apart = behind ? ticks - best : best - ticks;
+  const char* sign = behind ? "+" : "-";
+  return sign + TimeText(apart) + " (" + sign + std::to_string(apart) + " ticks)";
+}
+
+}  // namespace
 
 TForm1::TForm1(TPlatformServices& platform)
     : DXDraw1(platform.Presenter, platform.Font),
@@ -228,21 +239,6 @@ void TForm1::DrawHeadsUpText(const THeadsUpText& text) {
   engine::TCanvas& canvas = DXDraw1.Canvas();
   for (const THeadsUpLine& line : text) canvas.TextOut(line.X, line.Y, line.Text);
 }
-
-}  // namespace stickpuff::app
-
-namespace stickpuff::app {
-namespace {
-
-// The time `ticks` beside `best`: "+0:00.32 (+20 ticks)" behind it, "-..." ahead.
-std::string Difference(uint64_t ticks, uint64_t best) {
-  const bool behind = ticks >= best;
-  const uint64_t apart = behind ? ticks - best : best - ticks;
-  const char* sign = behind ? "+" : "-";
-  return sign + TimeText(apart) + " (" + sign + std::to_string(apart) + " ticks)";
-}
-
-}  // namespace
 
 void TForm1::DrawFinishPanel() {
   if (!try_.Finished()) return;
