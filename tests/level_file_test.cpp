@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -315,6 +316,40 @@ TEST(LevelFile, AnExternalTilesetIsReadBesideTheMap) {
   fs::remove_all(dir);
 }
 
+std::string TmxFinish(const std::string& attributes, const std::string& inside = "") {
+  return "<object id=\"2\" name=\"finish\" " + attributes + ">" + inside + "</object>";
+}
+
+TEST(LevelFile, TheFinishIsTheRectangleNamedSoInWholeMapPixels) {
+  const struct {
+    const char* tmx;   // the object's attributes in XML
+    const char* json;  // and in JSON
+    std::optional<engine::TRect> finish;
+  } cases[] = {
+      {"x=\"96\" y=\"0\" width=\"32\" height=\"96\"",
+       "\"x\": 96, \"y\": 0, \"width\": 32, \"height\": 96", engine::TRect{96, 0, 128, 96}},
+      // Edges round to whole pixels, ties to even.
+      {"x=\"96.5\" y=\"0.4\" width=\"32\" height=\"95.2\"",
+       "\"x\": 96.5, \"y\": 0.4, \"width\": 32, \"height\": 95.2", engine::TRect{96, 0, 128, 96}},
+      // Tiled leaves out x and y of 0.
+      {"width=\"256\" height=\"192\"", "\"width\": 256, \"height\": 192",
+       engine::TRect{0, 0, 256, 192}},
+      // Another name is the editor's business.
+      {"x=\"0\" y=\"0\" width=\"32\" height=\"32\" name=\"goal\"", nullptr, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    std::string tmx_object = TmxFinish(c.tmx);
+    if (!c.finish) tmx_object = "<object id=\"2\" " + std::string(c.tmx) + "/>";
+    EXPECT_EQ(Read(Tmx(8, 6, {{"Ground", kEmpty8x6}}, tmx_object)).Finish, c.finish) << c.tmx;
+    if (c.json == nullptr) continue;
+    const std::string json_finish =
+        std::string("{\"type\": \"objectgroup\", \"name\": \"o\", \"objects\": [{\"name\": ") +
+        "\"finish\", " + c.json + "}]}";
+    EXPECT_EQ(Read(Tmj(8, 6, {{"Ground", kEmpty8x6}}, json_finish)).Finish, c.finish) << c.json;
+  }
+  EXPECT_FALSE(Read(Tmx(8, 6, {{"Ground", kEmpty8x6}})).Finish.has_value());
+}
+
 TEST(LevelFile, TheFingerprintFollowsTheCellsAndTheStartNotTheName) {
   TLevel drawn = Read(Tmx(4, 3, {{"Ground", kSmall}}));
   TLevel renamed = drawn;
@@ -407,6 +442,32 @@ TEST(LevelFile, EveryFaultEndsInOneLineNamingTheFile) {
       {Tmx(4, 3, {{"Ground", kSmall}}, TmxStart("10", "20") + TmxStart("30", "20")),
        "2 start points"},
       {Tmj(4, 3, {{"Bad\\nname", flipped}}), "layer 'Bad?name'"},
+      {Tmx(4, 3, {{"Ground", kSmall}}, TmxFinish("x=\"10\" y=\"10\"", "<point/>")),
+       "'finish' is not a rectangle"},
+      {Tmx(4, 3, {{"Ground", kSmall}},
+           TmxFinish("x=\"10\" y=\"10\" width=\"5\" height=\"5\"", "<ellipse/>")),
+       "'finish' is not a rectangle"},
+      {Tmx(4, 3, {{"Ground", kSmall}},
+           TmxFinish("gid=\"4\" x=\"0\" y=\"32\" width=\"32\" "
+                     "height=\"32\"")),
+       "'finish' is not a rectangle"},
+      {Tmj(4, 3, {{"Ground", kSmall}},
+           "{\"type\": \"objectgroup\", \"objects\": [{\"name\": \"finish\", \"x\": 1, "
+           "\"y\": 1, \"width\": 5, \"height\": 5, \"ellipse\": true}]}"),
+       "'finish' is not a rectangle"},
+      {Tmx(4, 3, {{"Ground", kSmall}}, TmxFinish("x=\"10\" y=\"10\" width=\"0\" height=\"5\"")),
+       "has no area"},
+      {Tmx(4, 3, {{"Ground", kSmall}}, TmxFinish("x=\"100\" y=\"10\" width=\"29\" height=\"5\"")),
+       "reaches outside the map"},
+      {Tmx(4, 3, {{"Ground", kSmall}}, TmxFinish("x=\"-1\" y=\"10\" width=\"8\" height=\"5\"")),
+       "reaches outside the map"},
+      {Tmx(4, 3, {{"Ground", kSmall}},
+           TmxFinish("x=\"1\" y=\"1\" width=\"8\" height=\"5\"") +
+               TmxFinish("x=\"20\" y=\"1\" width=\"8\" height=\"5\"")),
+       "2 finishes"},
+      {Tmj(4, 3, {{"Ground", kSmall}},
+           "{\"type\": \"objectgroup\", \"objects\": [{\"name\": \"finish\", \"x\": \"1\"}]}"),
+       "the finish's x is not a number"},
   };
   for (const auto& c : cases) {
     try {

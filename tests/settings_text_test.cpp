@@ -11,6 +11,7 @@
 #include "case_names.h"
 #include "platform/sdl_input_names.h"
 #include "settings/binding_text.h"
+#include "settings/finish_choices.h"
 #include "settings/setting_value.h"
 
 namespace stickpuff::settings {
@@ -32,6 +33,7 @@ TEST(SettingsText, TheDefaultsAreTodaysKeysWalkingAndJumpingByPlace) {
   EXPECT_FALSE(defaults.Muted);
   EXPECT_EQ(defaults.Scale, kAutomaticScale);
   EXPECT_FALSE(defaults.Fullscreen);
+  EXPECT_TRUE(defaults.Timer);
   const TKeyChord place_h{true, SDL_SCANCODE_H, 0};
   const TKeyChord typed_p{false, SDLK_p, 0};
   const TKeyChord alt_return{false, SDLK_RETURN, kAlt};
@@ -43,6 +45,30 @@ TEST(SettingsText, TheDefaultsAreTodaysKeysWalkingAndJumpingByPlace) {
   EXPECT_EQ(FormatPadControls(defaults.Bindings.PadOf(TGameAction::WalkLeft), kNames),
             "dpleft, -leftx");
   EXPECT_EQ(FormatPadControls(defaults.Bindings.PadOf(TGameAction::Pause), kNames), "start");
+  // The finish panel's choices take keys no other action has.
+  EXPECT_EQ(FinishChoicesText(defaults.Bindings, kNames), "R again    N next level    Tab levels");
+  for (TGameAction choice : {TGameAction::Again, TGameAction::NextLevel, TGameAction::Levels}) {
+    for (TGameAction other : kGameActions) {
+      if (other == choice) continue;
+      // By name, a key by its place as the key it is on a US keyboard.
+      const auto name = [](const TKeyChord& key) {
+        std::string text = FormatKeys({key}, kNames);
+        return text.front() == '@' ? text.substr(1) : text;
+      };
+      for (const TKeyChord& key : defaults.Bindings.KeysOf(choice)) {
+        for (const TKeyChord& taken : defaults.Bindings.KeysOf(other)) {
+          EXPECT_NE(name(key), name(taken))
+              << ActionName(choice) << " shares a key with " << ActionName(other);
+        }
+      }
+      for (const TPadControl& button : defaults.Bindings.PadOf(choice)) {
+        for (const TPadControl& taken : defaults.Bindings.PadOf(other)) {
+          EXPECT_FALSE(button == taken)
+              << ActionName(choice) << " shares a button with " << ActionName(other);
+        }
+      }
+    }
+  }
 }
 
 TEST(SettingsText, EverySettingIsReadBackAsItWasWritten) {
@@ -56,6 +82,7 @@ TEST(SettingsText, EverySettingIsReadBackAsItWasWritten) {
   settings.Muted = true;
   settings.Scale = 3;
   settings.Fullscreen = true;
+  settings.Timer = false;
   settings.Bindings.Keys[IndexOf(TGameAction::Jump)] = Keys("@W, Ctrl+Shift+Up, é");
   settings.Bindings.Keys[IndexOf(TGameAction::Quit)] = {};
   settings.Bindings.Keys[IndexOf(TGameAction::VolumeUp)] = Keys("=, Keypad +, Alt+=");
@@ -133,13 +160,11 @@ TEST(SettingValue, EachSettingIsGivenAsItIsTakenBack) {
     const char* section;
     const char* name;
     const char* value;
-  } fields[] = {{"sound", "volume", "30"},
-                {"sound", "muted", "yes"},
-                {"view", "scale", "3"},
-                {"view", "fullscreen", "yes"},
-                {"keys", "jump", "@W, Alt+Space"},
-                {"pad", "pause", "start, back"},
-                {"keys", "quit", ""}};
+  } fields[] = {{"sound", "volume", "30"},       {"sound", "muted", "yes"},
+                {"view", "scale", "3"},          {"view", "fullscreen", "yes"},
+                {"view", "timer", "no"},         {"keys", "jump", "@W, Alt+Space"},
+                {"keys", "again", "F5"},         {"pad", "next_level", "rightshoulder"},
+                {"pad", "pause", "start, back"}, {"keys", "quit", ""}};
   for (const auto& f : fields) {
     EXPECT_EQ(ApplySetting(settings, defaults, f.section, f.name, f.value, kNames), std::nullopt);
     EXPECT_EQ(SettingValue(settings, f.section, f.name, kNames), f.value);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/frame_damage.h"
@@ -12,6 +13,7 @@
 #include "app/level_menu.h"
 #include "app/listeners.h"
 #include "app/platform_services.h"
+#include "app/try_timer.h"
 #include "engine/dx_draw.h"
 #include "engine/dx_image_list.h"
 #include "engine/dx_input.h"
@@ -76,16 +78,33 @@ class TForm1 {
   // come here.
   void Restart();
   // The form's events, for whoever follows the game (a recording, a trace,
-  // a timer): each is heard by every listener subscribed to it. Started:
-  // Show has laid out the level for the first time. Restarted: Restart has
-  // laid it out again (recordings note it). Finished: a try reached the
-  // finish, after the given count of its ticks (NotifyFinished says so).
+  // a timer, the finish panel's driver): each is heard by every listener
+  // subscribed to it. Started: Show has laid out the level for the first
+  // time. Restarted: Restart has laid it out again (recordings note it).
+  // Finished: a try reached the finish, after the given count of its ticks;
+  // heard once, in the tick that reached it.
   TListeners<> Started;
   TListeners<> Restarted;
   TListeners<uint64_t> Finished;
   void NotifyFinished(uint64_t tick) { Finished.Notify(tick); }
-  // Whether Backspace restarts; off while a recording drives the game.
+  // Whether Backspace restarts; off while a recording drives the game. A
+  // figure fallen out of the view on a level with a finish starts over only
+  // while it is on, else the recording's own restart does it.
   bool RestartKeyEnabled = true;
+
+  // The try on a level with a finish. Its count of ticks so far, and, once the
+  // figure reached the finish, the tick it did (the try's time). From then on
+  // the figure and the clouds stand still, as when paused, under a panel with
+  // the time, until the level starts again.
+  uint64_t TryTicks() const { return try_.Ticks(); }
+  std::optional<uint64_t> FinishTick() const { return try_.FinishTick(); }
+  // The best time of this level before this try, in ticks, for the panel to
+  // compare with; none yet.
+  std::optional<uint64_t> BestBefore;
+  // The panel's last line: which keys do what after a finish.
+  std::string FinishChoices = "R again    N next level    Tab levels";
+  // Whether the try's time is shown while playing.
+  bool ShowTimer = true;
 
   // The notice under the heads-up text: shown for kNoticeMs from now (the
   // volume changed), or for as long as the game is paused. Neither changes
@@ -121,6 +140,8 @@ class TForm1 {
   void DrawTileWindow(const world::TTileWindow& tiles);
   THeadsUpText HeadsUpText();
   void DrawHeadsUpText(const THeadsUpText& text);
+  // The panel over the view once the try finished: nothing before.
+  void DrawFinishPanel();
   std::string NoticeText();
   // Draws the frame over `tiles` where it changed, and shows it.
   void DrawFrame(const world::TTileWindow& tiles);
@@ -135,6 +156,7 @@ class TForm1 {
   std::string shown_notice_;
   bool close_requested_ = false;
   bool shown_ = false;
+  TTryTimer try_;
 };
 
 }  // namespace stickpuff::app

@@ -1,6 +1,7 @@
 #include "game/game_assembly.h"
 
 #include "app/sound_notice.h"
+#include "settings/finish_choices.h"
 #include "settings/player_changes.h"
 
 namespace stickpuff::game {
@@ -19,6 +20,13 @@ TAssembledGame::TAssembledGame(const TMachine& machine, replay::TGameRun& run,
 void TAssembledGame::UseSound(const settings::TSettings& chosen) {
   form_.DXSound1.SetVolume(chosen.Volume);
   form_.DXSound1.SetMuted(chosen.Muted);
+}
+
+void TAssembledGame::UseSettings(const settings::TSettings& chosen,
+                                 const settings::IInputNames& names) {
+  UseSound(chosen);
+  form_.ShowTimer = chosen.Timer;
+  form_.FinishChoices = settings::FinishChoicesText(chosen.Bindings, names);
 }
 
 void TAssembledGame::SoundKey(settings::TSettings& chosen, settings::TGameAction action) {

@@ -15,6 +15,7 @@
 #include "replay/game_run.h"
 #include "replay/tick_tap.h"
 #include "settings/game_action.h"
+#include "settings/input_names.h"
 #include "settings/settings.h"
 #include "world/level.h"
 
@@ -48,6 +49,9 @@ class TAssembledGame {
 
   // Plays the sound at the settings' volume, or not at all when they mute it.
   void UseSound(const settings::TSettings& chosen);
+  // The settings the game itself follows: the sound, whether the try's timer
+  // shows, and the finish panel's line of keys, named as `names` names them.
+  void UseSettings(const settings::TSettings& chosen, const settings::IInputNames& names);
   // A sound key (mute, volume up or down) pressed: `chosen` changes as the
   // key says, the sound follows and the notice tells the player. Keeping the
   // changed settings is the front end's (a file, the page's storage).

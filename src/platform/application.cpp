@@ -11,6 +11,7 @@
 #include "app/form1.h"
 #include "app/full_redraw.h"
 #include "app/level_choice.h"
+#include "app/level_order.h"
 #include "app/version.h"
 #include "game/game_assembly.h"
 #include "platform/desktop_levels.h"
@@ -73,7 +74,7 @@ int RunGame(const app::TGameOptions& options, const world::TLevel& level,
   game::TAssembledGame game({clock, window, font, options.Mute ? nullptr : &audio}, session.Run(),
                             level, app::FullRedrawAsked());
   app::TForm1& form = game.Form();
-  game.UseSound(chosen);
+  game.UseSettings(chosen, TSDLInputNames());
   player.Keyboard.Bind(chosen.Bindings, form.DXInput1.KeyboardAssigns);
   player.Joystick.Bind(chosen.Bindings);
 
@@ -93,7 +94,9 @@ int RunGame(const app::TGameOptions& options, const world::TLevel& level,
     game.SoundKey(chosen, action);
     player.File.Keep(chosen);
   };
-  OfferLevels(loop, form, options.Level.value_or(level.Name), !options.Record && !options.Play);
+  // A recording names one level, so a session that records, plays or traces stays on it.
+  OfferLevels(loop, form, options.Level.value_or(level.Name),
+              !options.Record && !options.Play && !options.Trace);
   loop.Guarded([&] {
     form.Show([&] {
       window.Show();
@@ -135,7 +138,8 @@ int RunApplication(const std::vector<std::string>& args) {
   }
 
   if (options.ListLevels) {
-    for (const std::string& name : app::ShippedLevelNames(ShippedLevelFolders())) {
+    for (const std::string& name :
+         app::InPlayOrder(app::ShippedLevelNames(ShippedLevelFolders()))) {
       std::printf("%s\n", name.c_str());
     }
     return app::ExitOk;

@@ -216,6 +216,13 @@ void TMessageLoop::Do(settings::TGameAction action) {
     case settings::TGameAction::VolumeUp:
       if (OnSoundAction) Guarded([&] { OnSoundAction(action); });
       break;
+    case settings::TGameAction::Again:
+      // The finish panel's "again": Backspace, once the try has finished.
+      if (form_.FinishTick()) Guarded([&] { form_.FormKeyDown(app::VK_BACK, {}); });
+      break;
+    case settings::TGameAction::NextLevel:
+      if (form_.FinishTick() && OnLevelAction) Guarded([&] { OnLevelAction(action); });
+      break;
     default:
       break;
   }

@@ -32,6 +32,9 @@ class TMessageLoop {
   void Bind(const settings::TBindings& bindings) { bindings_ = bindings; }
   // Mute and the volume keys: the application keeps the settings.
   std::function<void(settings::TGameAction)> OnSoundAction;
+  // "Next level" after a finish, and "levels" at any time: the application
+  // chooses the level (the loop knows none but the form's).
+  std::function<void(settings::TGameAction)> OnLevelAction;
 
   // The level menu's key opens the menu on what this gives (the levels, and
   // the one to pick out), when it is set; the game stops while it is open, as

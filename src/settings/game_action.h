@@ -23,19 +23,25 @@ enum class TGameAction : int {
   Mute,
   VolumeDown,
   VolumeUp,
+  // The choices after a finish.
+  Again,
+  NextLevel,
+  // The level menu: opening it, and moving in it.
   Levels,
   MenuUp,
   MenuDown,
   MenuChoose,
   MenuBack,
 };
-inline constexpr size_t kGameActionCount = 16;
+inline constexpr size_t kGameActionCount = 18;
 
 inline constexpr std::array<TGameAction, kGameActionCount> kGameActions = {
-    TGameAction::WalkLeft, TGameAction::WalkRight,  TGameAction::Jump,       TGameAction::Fart,
-    TGameAction::Restart,  TGameAction::Pause,      TGameAction::Fullscreen, TGameAction::Quit,
-    TGameAction::Mute,     TGameAction::VolumeDown, TGameAction::VolumeUp,   TGameAction::Levels,
-    TGameAction::MenuUp,   TGameAction::MenuDown,   TGameAction::MenuChoose, TGameAction::MenuBack};
+    TGameAction::WalkLeft,   TGameAction::WalkRight,  TGameAction::Jump,
+    TGameAction::Fart,       TGameAction::Restart,    TGameAction::Pause,
+    TGameAction::Fullscreen, TGameAction::Quit,       TGameAction::Mute,
+    TGameAction::VolumeDown, TGameAction::VolumeUp,   TGameAction::Again,
+    TGameAction::NextLevel,  TGameAction::Levels,     TGameAction::MenuUp,
+    TGameAction::MenuDown,   TGameAction::MenuChoose, TGameAction::MenuBack};
 
 constexpr size_t IndexOf(TGameAction action) {
   return static_cast<size_t>(action);

@@ -93,6 +93,9 @@ std::optional<std::string> ApplySetting(TSettings& settings, const TSettings& de
   if (section == "view" && name == "fullscreen") {
     return Flag(value, "fullscreen", settings.Fullscreen, defaults.Fullscreen);
   }
+  if (section == "view" && name == "timer") {
+    return Flag(value, "timer", settings.Timer, defaults.Timer);
+  }
   const std::optional<TGameAction> action = ActionNamed(name);
   if ((section == "keys" || section == "pad") && action) {
     const size_t index = IndexOf(*action);
@@ -129,6 +132,7 @@ std::optional<std::string> SettingValue(const TSettings& settings, std::string_v
     return settings.Scale == kAutomaticScale ? std::string("auto") : std::to_string(settings.Scale);
   }
   if (section == "view" && name == "fullscreen") return yes_or_no(settings.Fullscreen);
+  if (section == "view" && name == "timer") return yes_or_no(settings.Timer);
   const std::optional<TGameAction> action = ActionNamed(name);
   if (section == "keys" && action) return FormatKeys(settings.Bindings.KeysOf(*action), names);
   if (section == "pad" && action) return FormatPadControls(settings.Bindings.PadOf(*action), names);

@@ -20,6 +20,8 @@ constexpr std::array<const char*, kGameActionCount> kDefaultKeys = {
     "M",                                  // mute
     "-, Keypad -",                        // volume_down
     "=, Keypad +",                        // volume_up
+    "R",                                  // again
+    "N",                                  // next_level
     "Tab",                                // levels
     "Up, Keypad 8",                       // menu_up
     "Down, Keypad 2",                     // menu_down
@@ -40,7 +42,9 @@ constexpr std::array<const char*, kGameActionCount> kDefaultPad = {
     "",                 // mute
     "",                 // volume_down
     "",                 // volume_up
-    "y",                // levels
+    "x",                // again
+    "y",                // next_level
+    "leftshoulder",     // levels
     "dpup",             // menu_up
     "dpdown",           // menu_down
     "a",                // menu_choose

@@ -4,11 +4,13 @@
 #include <chrono>
 #include <exception>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string_view>
 
 #include "app/full_redraw.h"
 #include "app/level_choice.h"
+#include "app/level_order.h"
 #include "app/version.h"
 #include "engine/sprite.h"
 #include "peak_memory.h"
@@ -48,7 +50,8 @@ const char* const HelpText =
     "  --png DIR    write the presented frames as DIR/frame-NNNNNN.png (DIR is created)\n"
     "  --at LIST    ... for these frame numbers, comma-separated (frames count from 1)\n"
     "  --every K    ... for every K-th frame: K, 2K, 3K, ...\n"
-    "  --stats      print frames, run time, most sprites alive and peak memory to stderr\n"
+    "  --stats      print frames, run time, most sprites alive, peak memory and the last\n"
+    "               try's time in ticks if it reached the level's finish (else -) to stderr\n"
     "  --help       print this text\n"
     "  --version    print the version\n"
     "Reads no file but standard input and the level, and writes none except under --png.\n"
@@ -210,7 +213,14 @@ int RunReplay(const TReplayOptions& options, std::istream& in, std::ostream& out
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
     err << "stats: frames=" << run.Ticks << " seconds=" << seconds.count()
         << " sprites_max=" << most_sprites << " sprites_end=" << sprites_end
-        << " peak_rss_kib_half=" << peak_half << " peak_rss_kib_end=" << PeakResidentKiB() << '\n';
+        << " peak_rss_kib_half=" << peak_half << " peak_rss_kib_end=" << PeakResidentKiB()
+        << " finish_tick=";
+    if (run.FinishTick) {
+      err << *run.FinishTick;
+    } else {
+      err << '-';
+    }
+    err << '\n';
   }
   if (!out) {
     err << "stickpuff-replay: cannot write the trace\n";
@@ -237,7 +247,8 @@ int ReplayMain(const std::vector<std::string>& args, std::istream& in, std::ostr
     return ExitOk;
   }
   if (options.ListLevels) {
-    for (const std::string& name : app::ShippedLevelNames(platform::ShippedLevelFolders())) {
+    for (const std::string& name :
+         app::InPlayOrder(app::ShippedLevelNames(platform::ShippedLevelFolders()))) {
       out << name << '\n';
     }
     return ExitOk;

@@ -114,7 +114,7 @@ void TWebGame::UseSettings() {
   keys_.Bind(chosen_.Bindings, game_.Form().DXInput1.KeyboardAssigns);
   joystick_.Bind(chosen_.Bindings);
   loop_.Bind(chosen_.Bindings);
-  game_.UseSound(chosen_);
+  game_.UseSettings(chosen_, names_);
 }
 
 // As on the desktop; the page, which keeps the settings, is told the new ones.
