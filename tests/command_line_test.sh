@@ -98,7 +98,7 @@ grep -qx "; the keys and pad controls in force; settings file: $work/config/stic
   fail "--list-keys does not name the settings file: $out"
 for line in 'walk_left = @H, Left, Keypad 4' 'jump = @Z, Space' 'pause = P' 'quit = Escape' \
   'fullscreen = F11, Alt+Return, Alt+Keypad Enter' 'jump = a' 'pause = start' 'levels = Tab' \
-  'menu_back = Escape' 'menu_choose = Return, Keypad Enter, Space' 'levels = y' 'menu_up = dpup'; do
+  'menu_back = Escape' 'menu_choose = Return, Keypad Enter, Space' 'levels = leftshoulder' 'again = x' 'next_level = y' 'menu_up = dpup'; do
   grep -qxF "$line" <<<"$out" || fail "--list-keys does not list '$line': $out"
 done
 [ ! -e "$work/config" ] || fail "--list-keys made the settings folder"

@@ -27,11 +27,14 @@ export XDG_DATA_HOME="$work/data"
 mkdir -p "$XDG_DATA_HOME/stickpuff/levels"
 mapfile -t shipped < <("$game" --list-levels)
 [ "${#shipped[@]}" -ge 3 ] || fail "fewer than three shipped levels: ${shipped[*]}"
-[ "${shipped[0]}" = classic ] || fail "the game starts on classic, listed first here: ${shipped[*]}"
-# The player's own map: the last shipped one under another name, with the
+# The game starts on classic, so the menu opens on its row.
+classic=-1
+for i in "${!shipped[@]}"; do [ "${shipped[$i]}" = classic ] && classic=$i; done
+((classic >= 0)) || fail "classic is not listed: ${shipped[*]}"
+# The player's own map: the first shipped one under another name, with the
 # tileset it names beside it, as the Tiled editor saves a map.
 shipped_folder=$(dirname "$game")/levels
-cp "$shipped_folder/${shipped[-1]}.tmx" "$XDG_DATA_HOME/stickpuff/levels/zz-mine.tmx"
+cp "$shipped_folder/${shipped[0]}.tmx" "$XDG_DATA_HOME/stickpuff/levels/zz-mine.tmx"
 cp "$shipped_folder"/*.tsx "$shipped_folder"/*.png "$XDG_DATA_HOME/stickpuff/levels/"
 
 lines() { wc -l <"$work/game.trace"; }
@@ -61,7 +64,7 @@ played_from() {
   echo "40 -" | "$replay" --trace | sed 's/^frame=[0-9]* //' >"$work/classic"
   cmp -s "$work/expected" "$work/classic" && fail "$level starts as classic does: the check tells nothing"
   cmp -s "$work/after" "$work/expected" ||
-    fail "after choosing $level the game does not play it: $(diff "$work/after" "$work/expected" | head -n4)"
+    fail "after choosing $level the game does not play it: $(diff "$work/after" "$work/expected" | head -n6)"
 }
 
 SDL_AUDIODRIVER=dummy "$game" --trace "$work/game.trace" 2>"$work/game.log" &
@@ -75,21 +78,23 @@ stopped=$(settled)
 xwd -silent -id "$wid" >"$work/menu.xwd"
 # The panel: 16 tiles wide and centred, as tall as the list (the shipped
 # levels and the player's map) and its title and walls; its rows start two
-# tiles below its top. The first, classic, is lit; the second is dark.
+# tiles below its top. Classic's row is lit; the one below it is dark.
 entries=$((${#shipped[@]} + 1))
-first_row=$(((453 - (entries + 3) * 32) / 2 + 64))
+first_row=$(((453 - (entries + 3) * 32) / 2 + 64 + classic * 32))
 colour() { python3 "$here/window_pixels.py" count "$work/menu.xwd" "$1" 124 "$2" 416 32; }
 lit=465a8c inside=181c28
 (($(colour $lit "$first_row") > 300 * 32)) ||
-  fail "the first row is not lit ($(colour $lit "$first_row") lit pixels)"
-(($(colour $inside $((first_row + 32))) > 300 * 32)) || fail "the second row is not dark"
-(($(colour $lit $((first_row + 32))) == 0)) || fail "the second row is lit too"
+  fail "classic's row is not lit ($(colour $lit "$first_row") lit pixels)"
+(($(colour $inside $((first_row + 32))) > 300 * 32)) || fail "the row below classic's is not dark"
+(($(colour $lit $((first_row + 32))) == 0)) || fail "the row below classic's is lit too"
 xdotool key Down Down
 sleep 0.3
 [ "$(lines)" = "$stopped" ] || fail "the menu's keys made the game tick"
 xdotool key Return
-played_from "$stopped" "${shipped[2]}"
-echo "keys: Tab stopped the game at tick $stopped; Down, Down, Return played ${shipped[2]}"
+listed=("${shipped[@]}" "$XDG_DATA_HOME/stickpuff/levels/zz-mine.tmx")
+two_down=${listed[$(((classic + 2) % entries))]}
+played_from "$stopped" "$two_down"
+echo "keys: Tab stopped the game at tick $stopped; Down, Down, Return played $two_down"
 
 # ---- the pointer ----
 xdotool key Tab

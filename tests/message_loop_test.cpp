@@ -264,7 +264,7 @@ TEST_F(LevelMenuLoopTest, TheKeysMoveAndChooseAndTheGameGoesOnWithTheLevelChosen
 TEST_F(LevelMenuLoopTest, APadButtonChoosesAndTheGameWaitsForItsRelease) {
   SDL_Event button{};
   button.type = SDL_CONTROLLERBUTTONDOWN;
-  button.cbutton.button = SDL_CONTROLLER_BUTTON_Y;
+  button.cbutton.button = SDL_CONTROLLER_BUTTON_LEFTSHOULDER;
   loop_->Handle(button);
   ASSERT_TRUE(Menu().IsOpen());
   button.cbutton.button = SDL_CONTROLLER_BUTTON_DPAD_DOWN;

@@ -94,9 +94,8 @@ int RunGame(const app::TGameOptions& options, const world::TLevel& level,
     game.SoundKey(chosen, action);
     player.File.Keep(chosen);
   };
-  // A recording names one level, so a session that records, plays or traces stays on it.
-  OfferLevels(loop, form, options.Level.value_or(level.Name),
-              !options.Record && !options.Play && !options.Trace);
+  // A recording names one level, so a session that records or plays one stays on it.
+  OfferLevels(loop, form, options.Level.value_or(level.Name), !options.Record && !options.Play);
   loop.Guarded([&] {
     form.Show([&] {
       window.Show();
