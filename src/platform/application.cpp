@@ -15,6 +15,7 @@
 #include "app/version.h"
 #include "platform/display_scale.h"
 #include "platform/error_report.h"
+#include "platform/file_gate.h"
 #include "platform/level_folders.h"
 #include "platform/message_loop.h"
 #include "platform/sdl_audio.h"
@@ -168,7 +169,8 @@ int RunApplication(const std::vector<std::string>& args) {
   TSDLJoystick joystick;
   std::optional<replay::TGameSession> session;
   try {
-    if (options.Level) level = app::LoadLevel(*options.Level, ShippedLevelFolders());
+    if (options.Level)
+      level = app::LoadLevel(*options.Level, ShippedLevelFolders(), SystemFileGate());
     session.emplace(SessionFiles(options), level, keyboard, joystick);
   } catch (const world::ELevelError& error) {
     ReportError(error.what());

@@ -12,6 +12,7 @@
 #include "app/version.h"
 #include "engine/sprite.h"
 #include "peak_memory.h"
+#include "platform/file_gate.h"
 #include "platform/level_folders.h"
 #include "platform/ttf_font.h"
 #include "png_frames.h"
@@ -129,7 +130,9 @@ int RunReplay(const TReplayOptions& options, std::istream& in, std::ostream& out
   uint64_t total = 0;
   world::TLevel level = world::BuiltInLevel();
   try {
-    if (options.Level) level = app::LoadLevel(*options.Level, platform::ShippedLevelFolders());
+    if (options.Level)
+      level = app::LoadLevel(*options.Level, platform::ShippedLevelFolders(),
+                             platform::SystemFileGate());
     TScriptHeader header;
     script = ReadScript(in, &header);
     total = TotalFrames(script);

@@ -18,6 +18,7 @@
 #include "app/form1.h"
 #include "app/platform_services.h"
 #include "app/sound_notice.h"
+#include "platform/file_gate.h"
 #include "platform/level_folders.h"
 #include "platform/message_loop.h"
 #include "platform/sdl_audio.h"
@@ -129,7 +130,8 @@ class TWebGame {
   // Plays an opened recording from the start of its level between two frames.
   // Throws std::runtime_error when it cannot be played.
   void PlayRecording(const std::string& text, const std::string& name) {
-    replay::TOpenedRun opened = replay::OpenRun(text, name, form_.Level, ShippedLevelFolders());
+    replay::TOpenedRun opened =
+        replay::OpenRun(text, name, form_.Level, ShippedLevelFolders(), SystemFileGate());
     run_.PlayRecording(opened.Level, std::move(opened.Script));
     if (opened.OtherLevel) shipped_ = true;
   }
