@@ -11,7 +11,7 @@
 # lines gone wrong, lines about the longest read, byte order marks, CR line
 # ends, NUL bytes and bytes that are not UTF-8).
 set -euo pipefail
-native=$1 tool=$2 corpus=$3
+native=$(realpath "$1") tool=$(realpath "$2") corpus=$3
 shift 3
 runner=("$@")
 work=$(mktemp -d)

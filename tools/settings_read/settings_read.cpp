@@ -9,6 +9,10 @@
 // settings file of the fuzzer's corpus and require the same output, so both
 // read a player's file alike.
 
+// The key names come from SDL's header, which on Windows would rename main for
+// a program that starts SDL; this one starts none of it.
+#define SDL_MAIN_HANDLED
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
