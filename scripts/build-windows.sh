@@ -14,8 +14,8 @@
 # 4. builds the build-time tools for this machine (build/host-tools), so the
 #    Windows build embeds the very bytes the Linux build does (or takes
 #    those of a native build: its stickpuff-host-tools.cmake, --host-tools);
-# 5. builds stickpuff-replay natively to compare with (build/windows-native, or
-#    the native build tree DIR given with --native);
+# 5. builds stickpuff-replay and stickpuff-settings-read natively to compare
+#    with (build/windows-native, or the native build tree DIR given with --native);
 # 6. cross-builds the game, its tools, tests and benchmarks (build/windows);
 # 7. runs the Windows tests under Wine (skipped with --no-tests);
 # 8. packs the zip with CPack and checks the programs inside it.
@@ -76,7 +76,8 @@ if [ -z "$native" ]; then
   cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DSTICKPUFF_TESTS=OFF \
     -DSTICKPUFF_BENCH=OFF >/dev/null || die "configuring the native build"
 fi
-cmake --build "$native" --target stickpuff-replay stickpuff-soak-script -j"$jobs" >/dev/null ||
+cmake --build "$native" --target stickpuff-replay stickpuff-soak-script stickpuff-settings-read \
+  -j"$jobs" >/dev/null ||
   die "building the native stickpuff-replay"
 
 step "cross build"
@@ -127,7 +128,7 @@ python3 "$root/tests/windows/pe_check.py" --objdump x86_64-w64-mingw32-objdump \
 for file in README.txt licenses/stickpuff.txt licenses/DejaVuSans.txt licenses/SDL2.txt \
   licenses/SDL2_ttf.txt licenses/SDL2_image.txt licenses/FreeType.txt licenses/pugixml.txt \
   licenses/nlohmann-json.txt licenses/zlib.txt licenses/libsodium.txt licenses/double-conversion.txt \
-  licenses/libpng.txt \
+  licenses/libpng.txt licenses/inih.txt \
   licenses/mingw-w64-runtime-copyright.txt licenses/gcc-runtime-copyright.txt; do
   [ -s "$top/$file" ] || die "checking the zip ($file is missing)"
 done

@@ -4,6 +4,7 @@
 // test (scripts/test-web.sh) plays them in a browser against the native tool.
 
 #include "replay/kept_run.h"
+#include "platform/file_gate.h"
 
 #include <gtest/gtest.h>
 
@@ -127,7 +128,7 @@ std::vector<TScriptEntry> Script(const std::string& text) {
 }
 
 world::TLevel Shipped(const std::string& name) {
-  return app::LoadLevel(name, {kLevels});
+  return app::LoadLevel(name, {kLevels}, platform::SystemFileGate());
 }
 
 TEST(KeptRun, IsWhatRecordWritesAtEveryMomentAndReplaysToTheTicksPlayed) {
@@ -200,7 +201,7 @@ TEST(KeptRun, AFallThatEndsATryIsARestartLineThatTheToolAndPlaybackReplay) {
   fs::create_directories(dir);
   const fs::path map = dir / "ledge.tmx";
   { std::ofstream(map) << LedgeMap(); }
-  const world::TLevel ledge = app::LoadLevel(map.string(), {});
+  const world::TLevel ledge = app::LoadLevel(map.string(), {}, platform::SystemFileGate());
   ASSERT_TRUE(ledge.Finish.has_value());
 
   TKeptGame game(ledge);
@@ -295,7 +296,8 @@ TEST(OpenRun, PlaysOnTheLevelPlayedOrTheShippedLevelItNamesAndRefusesAnyOther) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     try {
-      const TOpenedRun run = OpenRun(c.text, "run.rec", c.playing, {kLevels});
+      const TOpenedRun run =
+          OpenRun(c.text, "run.rec", c.playing, {kLevels}, platform::SystemFileGate());
       ASSERT_NE(c.plays_on, nullptr) << "played on " << run.Level.Name;
       EXPECT_EQ(LevelTagOf(run.Level).Digest, LevelTagOf(*c.plays_on).Digest)
           << "played on " << run.Level.Name;

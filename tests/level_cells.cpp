@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/level_choice.h"
+#include "platform/file_gate.h"
 #include "platform/level_folders.h"
 #include "world/level.h"
 #include "world/level_digest.h"
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
   }
   world::TLevel level;
   try {
-    level = app::LoadLevel(argv[1], platform::ShippedLevelFolders());
+    level = app::LoadLevel(argv[1], platform::ShippedLevelFolders(), platform::SystemFileGate());
   } catch (const std::exception& error) {
     std::fprintf(stderr, "stickpuff-level-cells: %s\n", error.what());
     return 2;

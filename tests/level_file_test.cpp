@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_gate.h"
+#include "support/device_names.h"
 #include "support/run_program.h"
 #include "world/level_digest.h"
 
@@ -292,7 +294,7 @@ TEST(LevelFile, AnExternalTilesetIsReadBesideTheMap) {
   write(dir / "maps" / "missing.tmx", map_using("nowhere.tsx"));
   write(dir / "maps" / "device.tmx", map_using("/dev/zero"));
 
-  const TLevel level = ReadLevelFile(dir / "maps" / "good.tmx");
+  const TLevel level = ReadLevelFile(dir / "maps" / "good.tmx", platform::SystemFileGate());
   ExpectSmallLevel(level, "an external .tsx");
   EXPECT_EQ(level.Name, "good") << "named after the file";
   std::vector<std::pair<const char*, const char*>> faults = {{"small.tmx", "16 × 16"},
@@ -305,7 +307,7 @@ TEST(LevelFile, AnExternalTilesetIsReadBesideTheMap) {
   }
   for (const auto& [file, words] : faults) {
     try {
-      ReadLevelFile(dir / "maps" / file);
+      ReadLevelFile(dir / "maps" / file, platform::SystemFileGate());
       ADD_FAILURE() << file << " was read";
     } catch (const ELevelError& error) {
       const std::string message = error.what();
@@ -348,6 +350,53 @@ TEST(LevelFile, TheFinishIsTheRectangleNamedSoInWholeMapPixels) {
     EXPECT_EQ(Read(Tmj(8, 6, {{"Ground", kEmpty8x6}}, json_finish)).Finish, c.finish) << c.json;
   }
   EXPECT_FALSE(Read(Tmx(8, 6, {{"Ground", kEmpty8x6}})).Finish.has_value());
+}
+
+// A map names its tileset freely. On Windows these names are devices wherever
+// they stand (reading CONIN$ would wait on the console for ever, NUL read as
+// an empty file): each is refused in the one line of any bad map, before
+// anything is opened to read, and the system's gate says so. Elsewhere they
+// are names like any other, and the files they name are read.
+TEST(LevelFile, AMapCannotNameAWindowsDevice) {
+  const fs::path dir =
+      fs::temp_directory_path() / ("stickpuff-device-names-" + std::to_string(test::ProcessId()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "maps" / "sub");
+  const char* const kSources[] = {"CON",    "con.tsx",      "NUL",        "NUL.tsj",
+                                  "COM1",   "sub/COM1.tsx", "LPT1",       "../lpt1.tsx",
+                                  "CONIN$", "sub/CON",      "sub/NUL.tsx"};
+  const bool windows = test::FileNamesHoldDevices();
+  if (!windows) {
+    // Plain files of those names, to be read. (Made on Windows, they would be
+    // written to the devices.)
+    for (const char* source : kSources) {
+      std::ofstream(dir / "maps" / source, std::ios::binary)
+          << "<?xml version=\"1.0\"?><tileset name=\"t\" tilewidth=\"32\" tileheight=\"32\" "
+             "tilecount=\"60\" columns=\"10\"/>";
+    }
+  }
+  for (const char* source : kSources) {
+    SCOPED_TRACE(source);
+    const fs::path map = dir / "maps" / "uses-device.tmx";
+    std::ofstream(map, std::ios::binary)
+        << Tmx(4, 3, {{"Ground", kSmall}}, "",
+               std::string(" <tileset firstgid=\"1\" source=\"") + source + "\"/>\n");
+    const std::optional<std::string> refusal =
+        platform::SystemFileGate().Refusal(dir / "maps" / source);
+    EXPECT_EQ(refusal.has_value(), windows) << refusal.value_or("");
+    try {
+      const TLevel level = ReadLevelFile(map, platform::SystemFileGate());
+      EXPECT_FALSE(windows) << "read";
+      ExpectSmallLevel(level, "a tileset of that name on a system without such devices");
+    } catch (const ELevelError& error) {
+      const std::string message = error.what();
+      EXPECT_TRUE(windows) << message;
+      EXPECT_EQ(message.find('\n'), std::string::npos) << "one line: " << message;
+      EXPECT_EQ(message.rfind(map.string() + ": the tileset '" + source + "' (", 0), 0u) << message;
+      EXPECT_NE(message.find("device"), std::string::npos) << message;
+    }
+  }
+  fs::remove_all(dir);
 }
 
 TEST(LevelFile, TheFingerprintFollowsTheCellsAndTheStartNotTheName) {
@@ -491,7 +540,7 @@ TEST(LevelFile, AFileTooLargeForAnyMapIsRefusedUnread) {
     for (uintmax_t written = 0; written <= MaxMapFileBytes; written += block.size()) out << block;
   }
   try {
-    ReadLevelFile(path);
+    ReadLevelFile(path, platform::SystemFileGate());
     ADD_FAILURE() << "read";
   } catch (const ELevelError& error) {
     EXPECT_NE(std::string(error.what()).find("larger than any map"), std::string::npos)

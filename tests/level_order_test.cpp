@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/level_choice.h"
+#include "platform/file_gate.h"
 #include "world/level_file.h"
 
 namespace stickpuff::app {
@@ -45,7 +46,7 @@ TEST(LevelOrder, EveryShippedLevelIsInTheOrderAndHasAFinishButClassic) {
   expected.push_back(kFreePlayLevel);
   EXPECT_EQ(InPlayOrder(shipped), expected) << "a level that comes with the game has its place";
   for (const std::string& name : shipped) {
-    const world::TLevel level = LoadLevel(name, folders);
+    const world::TLevel level = LoadLevel(name, folders, platform::SystemFileGate());
     EXPECT_EQ(level.Finish.has_value(), name != kFreePlayLevel) << name;
     if (level.Finish) {
       EXPECT_GE(level.Finish->Left, 90 * 32) << name << ": the finish is at the far end";

@@ -12,6 +12,7 @@
 #include "app/level_choice.h"
 #include "app/listeners.h"
 #include "headless_game.h"
+#include "platform/file_gate.h"
 #include "replay/headless_replay.h"
 #include "replay/recording_level.h"
 #include "replay/recording_reader.h"
@@ -151,7 +152,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 }
 
 TEST(HeadlessReplay, PlaysARunAsTheReplayToolDoesAgainAndAgainInOneProcess) {
-  const world::TLevel hills = app::LoadLevel("hills", {kLevels});
+  const world::TLevel hills = app::LoadLevel("hills", {kLevels}, platform::SystemFileGate());
   const std::string text = HillsRun(hills);
   const replay::TRecording recording = replay::ReadRecording(std::string_view(text), "hills.rec");
   ASSERT_EQ(replay::RecordedLevel(recording.Header)->Digest, replay::LevelTagOf(hills).Digest);

@@ -27,7 +27,6 @@ std::vector<TPadControl> Pad(const char* text) {
 }
 
 TEST(SettingsText, TheDefaultsAreTodaysKeysWalkingAndJumpingByPlace) {
-  if (!ReadsSettings()) GTEST_SKIP() << "this build reads no settings file";
   const TSettings defaults = DefaultSettings(kNames);
   EXPECT_EQ(defaults.Volume, 100);
   EXPECT_FALSE(defaults.Muted);
@@ -72,7 +71,6 @@ TEST(SettingsText, TheDefaultsAreTodaysKeysWalkingAndJumpingByPlace) {
 }
 
 TEST(SettingsText, EverySettingIsReadBackAsItWasWritten) {
-  if (!ReadsSettings()) GTEST_SKIP() << "this build reads no settings file";
   TSettings settings = DefaultSettings(kNames);
   const TReadSettings defaults = ReadSettingsText(SettingsText(settings, kNames), kNames);
   EXPECT_TRUE(defaults.Problems.empty());
@@ -106,7 +104,6 @@ TEST(SettingsText, EverySettingIsReadBackAsItWasWritten) {
 }
 
 TEST(SettingsText, APlayerMayWriteNamesAsTheyLikeAndListsOnSeveralLines) {
-  if (!ReadsSettings()) GTEST_SKIP() << "this build reads no settings file";
   const TReadSettings read = ReadSettingsText(
       "\xEF\xBB\xBF; written on Windows\r\n"
       "[keys]\r\n"
@@ -187,7 +184,6 @@ struct TBadFile {
 class SettingsTextBadFile : public ::testing::TestWithParam<TBadFile> {};
 
 TEST_P(SettingsTextBadFile, NamesTheLineAndKeepsTheDefaultForIt) {
-  if (!ReadsSettings()) GTEST_SKIP() << "this build reads no settings file";
   const TBadFile& c = GetParam();
   const TReadSettings read = ReadSettingsText(c.text, kNames);
   ASSERT_EQ(read.Problems.size(), c.problems);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "world/file_gate.h"
 #include "world/level.h"
 
 namespace stickpuff::app {
@@ -19,9 +20,11 @@ std::vector<std::filesystem::path> MapFilesIn(const std::filesystem::path& folde
 
 // The level `choice` names: the file it names when it has a folder or an
 // extension or exists as given, else NAME.tmx or NAME.tmj in the first of
-// `folders` that has it. Throws world::ELevelError (a map that cannot be
-// played, or no such level: then the message lists the shipped ones).
+// `folders` that has it, read through `gate`. Throws world::ELevelError (a map
+// that cannot be played, or no such level: then the message lists the shipped
+// ones).
 world::TLevel LoadLevel(const std::string& choice,
-                        const std::vector<std::filesystem::path>& folders);
+                        const std::vector<std::filesystem::path>& folders,
+                        const world::IFileGate& gate);
 
 }  // namespace stickpuff::app

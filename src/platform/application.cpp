@@ -17,6 +17,7 @@
 #include "platform/desktop_levels.h"
 #include "platform/display_scale.h"
 #include "platform/error_report.h"
+#include "platform/file_gate.h"
 #include "platform/level_folders.h"
 #include "platform/message_loop.h"
 #include "platform/reset_bests_command.h"
@@ -168,7 +169,8 @@ int RunApplication(const std::vector<std::string>& args) {
   TSDLJoystick joystick;
   std::optional<replay::TGameSession> session;
   try {
-    if (options.Level) level = app::LoadLevel(*options.Level, ShippedLevelFolders());
+    if (options.Level)
+      level = app::LoadLevel(*options.Level, ShippedLevelFolders(), SystemFileGate());
     session.emplace(SessionFiles(options), level, keyboard, joystick);
   } catch (const world::ELevelError& error) {
     ReportError(error.what());

@@ -8,6 +8,7 @@
 #include "app/level_choice.h"
 #include "app/level_order.h"
 #include "app/menu_levels.h"
+#include "platform/file_gate.h"
 #include "platform/level_folders.h"
 
 namespace stickpuff::platform {
@@ -29,7 +30,7 @@ void OfferLevels(TMessageLoop& loop, app::TForm1& form, const std::string& playi
     }
     // A map that cannot be played is an error the loop shows; the level
     // played goes on.
-    form.Level = app::LoadLevel(entry.Load, ShippedLevelFolders());
+    form.Level = app::LoadLevel(entry.Load, ShippedLevelFolders(), SystemFileGate());
     *now_playing = entry.Load;
     form.Restart();
   };
@@ -46,7 +47,7 @@ void OfferLevels(TMessageLoop& loop, app::TForm1& form, const std::string& playi
       form.ShowNotice("That was the last level");
       return;
     }
-    form.Level = app::LoadLevel(*next, ShippedLevelFolders());
+    form.Level = app::LoadLevel(*next, ShippedLevelFolders(), SystemFileGate());
     *now_playing = *next;
     form.Restart();
   };

@@ -1,3 +1,7 @@
+// Debian builds inih to hand each line's number to the handler, and the
+// Windows build's inih is built the same way (scripts/windows/build-libs.sh):
+// the handler below takes the number, so that it is called as it is declared.
+#define INI_HANDLER_LINENO 1
 #include <ini.h>
 
 #include <algorithm>
@@ -85,7 +89,8 @@ class TReader {
   }
 
  private:
-  static int Take(void* self, const char* section, const char* name, const char* value) {
+  static int Take(void* self, const char* section, const char* name, const char* value,
+                  int /*inih's line, which CurrentLine maps to the file's*/) {
     static_cast<TReader*>(self)->Take(section, name, value);
     return 1;  // every problem is noted here, with its line
   }
@@ -119,10 +124,6 @@ class TReader {
 };
 
 }  // namespace
-
-bool ReadsSettings() {
-  return true;
-}
 
 TReadSettings ReadSettingsText(std::string_view text, const IInputNames& names) {
   return TReader(text, names).Read();

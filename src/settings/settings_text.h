@@ -30,12 +30,6 @@ struct TReadSettings {
 
 TReadSettings ReadSettingsText(std::string_view text, const IInputNames& names);
 
-// Whether this build reads settings files at all. A build made where inih
-// could not be had (see cmake/SettingsLibrary.cmake) reads none: it plays
-// with the defaults and keeps nothing, rather than write a file it could
-// not read back.
-bool ReadsSettings();
-
 // The [keys] and [pad] sections alone, without comments: --list-keys.
 std::string BindingsText(const TBindings& bindings, const IInputNames& names);
 

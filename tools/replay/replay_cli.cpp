@@ -14,6 +14,7 @@
 #include "app/version.h"
 #include "engine/sprite.h"
 #include "peak_memory.h"
+#include "platform/file_gate.h"
 #include "platform/level_folders.h"
 #include "platform/ttf_font.h"
 #include "png_frames.h"
@@ -142,7 +143,9 @@ int RunReplay(const TReplayOptions& options, std::istream& in, std::ostream& out
   TRecording recording;
   world::TLevel level = world::BuiltInLevel();
   try {
-    if (options.Level) level = app::LoadLevel(*options.Level, platform::ShippedLevelFolders());
+    if (options.Level)
+      level = app::LoadLevel(*options.Level, platform::ShippedLevelFolders(),
+                             platform::SystemFileGate());
     recording = ReadRecording(in, "the script");
     CheckRecordedLevel(recording.Header, level, "the script");
   } catch (const std::exception& error) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/full_redraw.h"
+#include "platform/file_gate.h"
 #include "platform/level_folders.h"
 #include "replay/opened_run.h"
 #include "replay/trace_line.h"
@@ -75,7 +76,7 @@ std::string TWebGame::Default(const std::string& section, const std::string& nam
 
 void TWebGame::PlayRecording(const std::string& text, const std::string& name) {
   replay::TOpenedRun opened =
-      replay::OpenRun(text, name, game_.Form().Level, ShippedLevelFolders());
+      replay::OpenRun(text, name, game_.Form().Level, ShippedLevelFolders(), SystemFileGate());
   run_.PlayRecording(opened.Level, std::move(opened.Script));
   if (opened.OtherLevel) shipped_ = true;
 }
