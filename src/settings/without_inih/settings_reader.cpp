@@ -10,8 +10,8 @@ bool ReadsSettings() {
   return false;
 }
 
-TReadSettings ReadSettingsText(std::string_view, const IInputNames& names) {
-  return {DefaultSettings(names), {{1, "this build of the game cannot read settings files"}}};
+TReadSettings ReadSettingsText(std::string_view, const IInputNames&, const TSettings& defaults) {
+  return {defaults, {{1, "this build of the game cannot read settings files"}}};
 }
 
 }  // namespace stickpuff::settings
