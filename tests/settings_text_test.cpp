@@ -128,7 +128,7 @@ TEST(BindingText, KeyListsAreReadAsSDLNamesThemAndRefusedNamingTheKeyAtFault) {
       {"\x80", "'\\x80' is not UTF-8 text"},
       // SDL takes control characters as keys, and names them by themselves.
       {"\x01", "no key is named '\\x01'"},
-      {"@\x0B", "no key is named '@\\x0B'"},
+      {"\x1B", "no key is named '\\x1B'"},  // SDL would take it for Escape
       {"Shift+\x7F", "no key is named 'Shift+\\x7F'"},
       {"\xC2\x85", "no key is named '\\xC2\\x85'"},  // U+0085, the next line of old terminals
       {std::string("A\0B", 3), "no key is named 'A\\x00B'"},  // SDL would stop at the NUL
