@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "case_names.h"
 #include "platform/sdl_input_names.h"
@@ -19,10 +22,10 @@ namespace {
 
 const platform::TSDLInputNames kNames;
 
-std::vector<TKeyChord> Keys(const char* text) {
+std::vector<TKeyChord> Keys(std::string_view text) {
   return ParseKeys(text, kNames);
 }
-std::vector<TPadControl> Pad(const char* text) {
+std::vector<TPadControl> Pad(std::string_view text) {
   return ParsePadControls(text, kNames, false);
 }
 
@@ -132,21 +135,69 @@ TEST(BindingText, KeyListsAreReadAsSDLNamesThemAndRefusedNamingTheKeyAtFault) {
   EXPECT_TRUE(Keys("  ").empty()) << "no key at all";
   EXPECT_EQ(FormatKeys(Keys("@"), kNames), "@") << "the key that types @";
   const struct {
-    const char* text;
-    const char* says;
+    std::string text;
+    std::string says;
   } refused[] = {
       {"Space,", "an empty name in the list"},
       {"Alt+", "no key is named 'Alt+'"},
       {"Alt+Nothing", "no key is named 'Alt+Nothing'"},
       {";", "the ';' key is named by its place here: @;"},  // as the web page's panel may give it
+      // SDL reads any two bytes from C0 on as one character: C0 4C as a form
+      // feed, which the file would give back as blank space, C0 BB as ';'.
+      {"\xC0\x4C", "'\\xC0L' is not UTF-8 text"},
+      {"Alt+\xC0\xBB", "'Alt+\\xC0\\xBB' is not UTF-8 text"},
+      {"\xED\xA0\x80", "'\\xED\\xA0\\x80' is not UTF-8 text"},           // a surrogate half
+      {"\xF4\x90\x80\x80", "'\\xF4\\x90\\x80\\x80' is not UTF-8 text"},  // past U+10FFFF
+      {"\xE2\x82", "'\\xE2\\x82' is not UTF-8 text"},                    // cut short
+      {"\x80", "'\\x80' is not UTF-8 text"},
+      // SDL takes control characters as keys, and names them by themselves.
+      {"\x01", "no key is named '\\x01'"},
+      {"\x1B", "no key is named '\\x1B'"},  // SDL would take it for Escape
+      {"Shift+\x7F", "no key is named 'Shift+\\x7F'"},
+      {"\xC2\x85", "no key is named '\\xC2\\x85'"},  // U+0085, the next line of old terminals
+      {std::string("A\0B", 3), "no key is named 'A\\x00B'"},  // SDL would stop at the NUL
   };
   for (const auto& c : refused) {
     try {
       Keys(c.text);
       ADD_FAILURE() << c.text << " was taken";
     } catch (const EBindingError& error) {
-      EXPECT_STREQ(error.what(), c.says) << c.text;
+      EXPECT_EQ(error.what(), c.says) << c.text;
     }
+  }
+  // Characters of two, three and four bytes are keys too.
+  EXPECT_EQ(FormatKeys(Keys("\xC3\xA9, \xE2\x82\xAC, \xF0\x9F\x98\x80"), kNames),
+            "\xC3\xA9, \xE2\x82\xAC, \xF0\x9F\x98\x80");
+  for (const auto& [text, says] : {std::pair{"\xC0\x4C", "'\\xC0L' is not UTF-8 text"},
+                                   {"st\x01rt",
+                                    "no pad button or stick direction is named "
+                                    "'st\\x01rt'"}}) {
+    try {
+      Pad(text);
+      ADD_FAILURE() << text << " was taken";
+    } catch (const EBindingError& error) {
+      EXPECT_STREQ(error.what(), says) << text;
+    }
+  }
+}
+
+// The names are looked up in a table of SDL's own answers, not by SDL's own
+// search: the two must agree on every name, whatever its case.
+TEST(SDLInputNames, FindTheKeysSDLItselfFindsForEachName) {
+  std::vector<std::string> names = {"Nowhere", "Keypad", "", "\xC3\xA9", "q"};
+  for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {
+    const std::string name = SDL_GetScancodeName(static_cast<SDL_Scancode>(code));
+    if (name.empty()) continue;
+    std::string lower = name, upper = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    names.insert(names.end(), {name, lower, upper, name + "x"});
+  }
+  for (const std::string& name : names) {
+    const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
+    const SDL_Scancode place = SDL_GetScancodeFromName(name.c_str());
+    EXPECT_EQ(kNames.TypedKey(name).value_or(SDLK_UNKNOWN), key) << name;
+    EXPECT_EQ(kNames.PlacedKey(name).value_or(SDL_SCANCODE_UNKNOWN), place) << name;
   }
 }
 
@@ -216,6 +267,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "jump: no key is named 'Kaboom'", 1},
         TBadFile{"unknown key by place", "[keys]\nfart = @Nowhere\n", 2,
                  "fart: no key is named '@Nowhere'", 1},
+        // Found by the settings fuzzer: SDL took the name for a form feed, which
+        // the file the game wrote gave back as no key at all.
+        TBadFile{"a key name that is not UTF-8", "[keys]\nquit=\xC0\x4C", 2,
+                 "quit: '\\xC0L' is not UTF-8 text", 1},
+        TBadFile{"a section name that is not UTF-8", "[k\xFFys]\nquit = Q\n", 2,
+                 "[k\\xFFys] has no setting named 'quit'", 1},
         TBadFile{"an empty name in a list", "[keys]\nwalk_left = , Left\n", 2,
                  "walk_left: an empty name in the list", 1},
         TBadFile{"unknown pad control", "[pad]\njump = z\n", 2,

@@ -6,17 +6,10 @@
 #include <vector>
 
 #include "settings/binding_text.h"
+#include "settings/utf8_text.h"
 
 namespace stickpuff::settings {
 namespace {
-
-std::string Quoted(std::string_view text) {
-  // Built up rather than added together, which GCC 12 warns of wrongly (-Wrestrict).
-  std::string quoted(1, '\'');
-  quoted += text;
-  quoted += '\'';
-  return quoted;
-}
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
@@ -118,7 +111,7 @@ std::optional<std::string> ApplySetting(TSettings& settings, const TSettings& de
   }
   if (section.empty()) return Quoted(name) + " is not in a [section]";
   std::string problem(1, '[');
-  problem += section;
+  problem += Printable(section);
   problem += "] has no setting named ";
   return problem + Quoted(name);
 }

@@ -66,7 +66,7 @@ TSettings TSettingsFile::Load() {
   if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (!in && !in.eof()) return refuse("cannot be read: " + SystemMessage(errno));
 
-  TReadSettings read = ReadSettingsText(text, names_);
+  TReadSettings read = ReadSettingsText(text, names_, defaults);
   if (!read.Problems.empty()) {
     left_alone_ = true;
     const TSettingsProblem& first = read.Problems.front();

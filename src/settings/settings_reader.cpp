@@ -69,8 +69,8 @@ class TLineFeed {
 
 class TReader {
  public:
-  TReader(std::string_view text, const IInputNames& names)
-      : feed_(text), names_(names), defaults_(DefaultSettings(names)) {
+  TReader(std::string_view text, const IInputNames& names, const TSettings& defaults)
+      : feed_(text), names_(names), defaults_(defaults) {
     result_.Settings = defaults_;
   }
 
@@ -115,7 +115,7 @@ class TReader {
 
   TLineFeed feed_;
   const IInputNames& names_;
-  const TSettings defaults_;
+  const TSettings& defaults_;
   TReadSettings result_;
   std::vector<TSettingsProblem> problems_;
   // Per list: the keys' of each action, then the pad's.
@@ -125,8 +125,9 @@ class TReader {
 
 }  // namespace
 
-TReadSettings ReadSettingsText(std::string_view text, const IInputNames& names) {
-  return TReader(text, names).Read();
+TReadSettings ReadSettingsText(std::string_view text, const IInputNames& names,
+                               const TSettings& defaults) {
+  return TReader(text, names, defaults).Read();
 }
 
 }  // namespace stickpuff::settings
