@@ -342,6 +342,8 @@ void WriteRecordingSeeds(const fs::path& corpus) {
   Write(dir, "frames-overflow", "18446744073709551615 R\n1 L\n");
   Write(dir, "frames-too-large", "18446744073709551616 -\n");
   Write(dir, "unknown-input", "3 RX\n");
+  Write(dir, "finish-line", header + other + "\n30 R\n# finish 28\n10 RJ\n# finish 3\n");
+  Write(dir, "finish-line-bad", header + "5 R\n# finish 0\n# finish -1\n");
 }
 
 }  // namespace stickpuff::fuzz

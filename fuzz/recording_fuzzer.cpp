@@ -3,7 +3,8 @@
 // either read whole or refused with one ERecordingError line naming it; what
 // is read holds only runs of at least one frame and
 // bare restarts; a level line read is 64 lowercase hex digits whose comment,
-// written back as the game writes it, reads the same; and a recording is
+// written back as the game writes it, reads the same, as does a finish line
+// read (a positive count of ticks); and a recording is
 // either let play or refused with a runtime_error, nothing else.
 
 #include <cstddef>
@@ -48,6 +49,14 @@ void CheckLevelLine(const TLevelTag& tag) {
   if (header.Level->Name != name) std::abort();
 }
 
+void CheckFinishLine(uint64_t ticks) {
+  std::istringstream again("# " + FinishLineText(ticks) + "\n");
+  TScriptHeader header;
+  if (ticks == 0 || !ReadScript(again, &header).empty() || header.StatedFinish != ticks) {
+    std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -66,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TScriptHeader& header = recording.Header;
   CheckEntries(recording.Script);
   if (header.Level) CheckLevelLine(*header.Level);
+  if (header.StatedFinish) CheckFinishLine(*header.StatedFinish);
   try {
     CheckRecordedLevel(header, built_in, "the script");
   } catch (const std::runtime_error& error) {

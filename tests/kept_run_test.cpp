@@ -310,5 +310,48 @@ TEST(OpenRun, PlaysOnTheLevelPlayedOrTheShippedLevelItNamesAndRefusesAnyOther) {
   }
 }
 
+TEST(KeptRun, StatesItsFirstFinishRightAfterTheFinishingTickAndOldReadersStillPlayIt) {
+  // The committed run across hills, played by hand: it finishes at tick 1282
+  // and goes on a little.
+  std::ifstream file(fs::path(STICKPUFF_TEST_RUNS) / "hills.rec");
+  std::stringstream committed;
+  committed << file.rdbuf();
+  std::string body = committed.str();
+  body.erase(0, body.find('\n', body.find("# level")) + 1);  // the ticks, without the header
+  const world::TLevel hills = Shipped("hills");
+  TKeptGame game(hills);
+  std::string expected = Header(hills);
+  uint64_t ticks = 0;
+  for (const TScriptEntry& entry : Script(body)) {
+    const testing::TInputs inputs{entry.Inputs.Left, entry.Inputs.Right, entry.Inputs.Jump,
+                                  entry.Inputs.Fart};
+    const std::string keys = " " + InputsText(entry.Inputs) + "\n";
+    if (ticks < 1282 && ticks + entry.Frames > 1282) {
+      // The finishing tick ends a line of its own; the same keys go on after it.
+      game.Frames(static_cast<int>(1282 - ticks), inputs);
+      game.Frames(static_cast<int>(ticks + entry.Frames - 1282), inputs);
+      expected += std::to_string(1282 - ticks) + keys + "# finish 1282\n" +
+                  std::to_string(ticks + entry.Frames - 1282) + keys;
+    } else {
+      game.Frames(static_cast<int>(entry.Frames), inputs);
+      expected += std::to_string(entry.Frames) + keys;
+      if (ticks + entry.Frames == 1282) expected += "# finish 1282\n";
+    }
+    ticks += entry.Frames;
+  }
+  ASSERT_EQ(game.Form().FinishTick(), 1282u);
+  game.PressBackspace();  // again, and only the first finish is stated
+  game.Frames(10, kRight);
+  expected += "restart\n10 R\n";
+  const std::string text = game.Run().RecordingText();
+  EXPECT_EQ(text, expected);
+  TScriptHeader header;
+  std::istringstream in(text);
+  ReadScript(in, &header);
+  EXPECT_EQ(header.StatedFinish, 1282u);
+  EXPECT_EQ(ToolTrace(text, {"--level", (kLevels / "hills.tmx").string()}), game.Run().TraceText())
+      << "the replay tool plays it as before";
+}
+
 }  // namespace
 }  // namespace stickpuff::replay

@@ -3,7 +3,8 @@
 # played by the replay tool, reaches the finish at the map's far end, where
 # the figure stops for good; it never falls out of the view on the way. The
 # recording names its level by fingerprint, so after the map is edited the
-# tool refuses it: record a new run across the level.
+# tool refuses it: record a new run across the level. Checked with --verify,
+# the run finishes at the same tick, said in its JSON.
 #
 #   level_crossing_test.sh REPLAY LEVEL RECORDING
 set -euo pipefail
@@ -35,4 +36,12 @@ awk -v x="$(field X)" -v y="$(field Y)" 'BEGIN { exit !(x + 32 > 0 && x < 632 &&
 (("$(field col)" >= 70)) || fail "the finish is not at the far end: $last"
 ! grep -q ' Y=\(4[6-9][0-9]\|[5-9][0-9][0-9]\)' <<<"$trace" ||
   fail "the figure fell out of the view on the way"
+status=0
+json=$("$replay" --verify "$recording" --json 2>"$errors") || status=$?
+((status == 0)) || fail "--verify refused the run (exit $status): $json $(cat "$errors")"
+verified=$(python3 -c 'import json, sys; v = json.load(sys.stdin)
+assert v["finished"] is True and v["level_name"] == sys.argv[1], v
+print(v["finish_tick"])' "$level" <<<"$json") || fail "--verify --json: $json"
+[[ $verified == "$finish" ]] || fail "--verify says tick $verified, the replay $finish"
+
 echo "$level: finished in $finish ticks; at the finish: $last" | cut -c1-200

@@ -12,12 +12,14 @@ add_library(stickpuff_replay_lib STATIC
   ${STICKPUFF_REPLAY_DIR}/png_frames.cpp
   ${CMAKE_SOURCE_DIR}/tools/common/png_writer.cpp
   ${STICKPUFF_REPLAY_DIR}/replay_cli.cpp
+  ${STICKPUFF_REPLAY_DIR}/verify_cli.cpp
   ${STICKPUFF_REPLAY_DIR}/soak_generator.cpp)
 target_include_directories(stickpuff_replay_lib PUBLIC ${STICKPUFF_REPLAY_DIR} ${CMAKE_SOURCE_DIR}/tools)
 # Frames as PNG through libpng (with zlib): a cross build finds both in its
 # library prefix, built from the same Debian sources as the native packages.
 find_package(PNG REQUIRED)
-target_link_libraries(stickpuff_replay_lib PUBLIC stickpuff_lib PRIVATE PNG::PNG)
+target_link_libraries(stickpuff_replay_lib PUBLIC stickpuff_lib PRIVATE PNG::PNG
+                      nlohmann_json::nlohmann_json)
 # The peak memory of --stats and of the frame benchmark is asked of each
 # system in its own way.
 if(EMSCRIPTEN)

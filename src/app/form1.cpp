@@ -147,6 +147,7 @@ void TForm1::DrawStill() {
 
 void TForm1::DrawFrame(const world::TTileWindow& tiles) {
   last_tiles_ = tiles;
+  if (!DrawsFrames) return;
   engine::TSpriteEngine& engine = DXSpriteEngine1.Engine;
   const THeadsUpText text = HeadsUpText();
   shown_notice_ = text[2].Text;

@@ -91,6 +91,9 @@ class TForm1 {
   // figure fallen out of the view on a level with a finish starts over only
   // while it is on, else the recording's own restart does it.
   bool RestartKeyEnabled = true;
+  // Whether ticks draw their frame. A check of a run only needs its ticks,
+  // which are the same either way: the moves read no pixel.
+  bool DrawsFrames = true;
 
   // The try on a level with a finish. Its count of ticks so far, and, once the
   // figure reached the finish, the tick it did (the try's time). From then on

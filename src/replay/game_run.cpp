@@ -17,6 +17,7 @@ void TGameRun::Attach(app::TForm1& form, TTickTap& tap) {
   tick_subscriptions_.push_back(tap.BeforeTick.Add([this](uint64_t) { BeforeTick(); }));
   tick_subscriptions_.push_back(tap.AfterTick.Add([this](uint64_t) { AfterTick(); }));
   restart_subscription_ = form.Restarted.Add([this] { Restarted(); });
+  finish_subscription_ = form.Finished.Add([this](uint64_t tick) { Finished(tick); });
   form.RestartKeyEnabled = !playback_.Playing();
 }
 
@@ -24,6 +25,8 @@ void TGameRun::Begin(std::ostream* recording, const std::string& recording_name,
                      const world::TLevel& level) {
   recorder_.reset();
   ticks_ = 0;
+  finish_under_way_.reset();
+  finish_written_ = false;
   if (recording == nullptr) return;
   recorder_ = std::make_unique<TScriptWriter>(*recording, recording_name);
   WriteRecordingHeader(*recorder_, level);
@@ -67,14 +70,25 @@ void TGameRun::Restarted() {
   if (recorder_) Writing([&] { recorder_->Restart(); });
 }
 
+void TGameRun::Finished(uint64_t finish_tick) {
+  if (!finish_written_) finish_under_way_ = finish_tick;
+}
+
 void TGameRun::AfterTick() {
   ++ticks_;
   if (recorder_) {
     const engine::TDXInput& input = form_->DXInput1;
     Writing([&] {
       recorder_->Add({input.InputLeft(), input.InputRight(), input.InputJump(), input.InputFart()});
+      if (finish_under_way_) {
+        // Right after the keys of the finishing tick, so the line stands where the finish was.
+        recorder_->Finish();
+        recorder_->Comment(FinishLineText(*finish_under_way_));
+        finish_written_ = true;
+      }
     });
   }
+  finish_under_way_.reset();
   if (trace_ != nullptr) Writing([&] { WriteTraceLine(); });
 }
 

@@ -79,6 +79,7 @@ class TGameRun {
   void BeforeTick();
   void AfterTick();
   void Restarted();
+  void Finished(uint64_t finish_tick);
   void WriteTraceLine();
   // A file that fails is reported once, through the tick's error, and then left alone.
   template <class F>
@@ -93,8 +94,13 @@ class TGameRun {
   std::string trace_line_;
   std::string write_error_;  // the first write that failed; nothing more is written
   uint64_t ticks_ = 0;
+  // The finish of the tick under way, written once its keys are; only the
+  // run's first is written, the one a check holds it to.
+  std::optional<uint64_t> finish_under_way_;
+  bool finish_written_ = false;
   std::vector<app::TListeners<uint64_t>::TSubscription> tick_subscriptions_;
   app::TListeners<>::TSubscription restart_subscription_;
+  app::TListeners<uint64_t>::TSubscription finish_subscription_;
 };
 
 }  // namespace stickpuff::replay

@@ -21,6 +21,7 @@ THeadlessRun Play(TReplayGame& game, const std::vector<TScriptEntry>& script,
                   const THeadlessOptions& options) {
   THeadlessRun result;
   game.Form().DXDraw1.FullRedraw = options.FullRedraw;
+  game.Form().DrawsFrames = options.Draw;
   const auto finished = game.Form().Finished.Add([&](uint64_t tick) {
     if (!result.FinishTick) result.FinishTick = tick;
   });

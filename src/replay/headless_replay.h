@@ -26,6 +26,9 @@ struct THeadlessOptions {
   engine::IFontRasterizer* Font = nullptr;
   // Draws every frame whole (STICKPUFF_FULL_REDRAW); the ticks are the same.
   bool FullRedraw = false;
+  // Draws the frames; a run checked only for its ticks need not (the ticks,
+  // the trace and the finish are the same).
+  bool Draw = true;
   // Keeps the trace line of every tick in the result.
   bool KeepTrace = false;
   // Called after every tick, also one whose handler raised an error, with the

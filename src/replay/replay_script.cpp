@@ -25,6 +25,7 @@ std::string_view NextField(std::string_view& rest) {
 
 constexpr std::string_view kRestart = "restart";
 constexpr std::string_view kLevelTag = "level sha256:";
+constexpr std::string_view kFinish = "finish ";
 
 bool IsLowerHex(std::string_view text) {
   return text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
@@ -44,6 +45,16 @@ void ReadComment(std::string_view line, uint64_t line_number, TScriptHeader& hea
   const std::string_view text = TrimmedComment(line.substr(hash));
   if (text.rfind("stickpuff ", 0) == 0 && text.find(" recording") != std::string_view::npos) {
     header.IsRecording = true;
+  }
+  if (text.rfind(kFinish, 0) == 0) {
+    const std::string_view ticks = text.substr(kFinish.size());
+    uint64_t value = 0;
+    const auto [end, error] = std::from_chars(ticks.data(), ticks.data() + ticks.size(), value);
+    if (ticks.empty() || error != std::errc() || end != ticks.data() + ticks.size() || value == 0) {
+      throw EScriptError(line_number, "the finish line is not '# finish <ticks>'");
+    }
+    if (!header.StatedFinish) header.StatedFinish = value;  // the first finish is the run's
+    return;
   }
   if (text.rfind(kLevelTag, 0) != 0) return;
   std::string_view rest = text.substr(kLevelTag.size());
@@ -170,6 +181,10 @@ std::string InputsText(const TInputs& inputs) {
   if (inputs.Jump) text += 'J';
   if (inputs.Fart) text += 'F';
   return text.empty() ? "-" : text;
+}
+
+std::string FinishLineText(uint64_t finish_tick) {
+  return std::string(kFinish) + std::to_string(finish_tick);
 }
 
 std::string LevelTagText(const TLevelTag& tag) {

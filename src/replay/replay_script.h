@@ -9,6 +9,9 @@
 // A recording's first comments say what made it and on which level:
 //   # stickpuff 1.0.0 recording: ...
 //   # level sha256:<64 hex digits of the level's fingerprint> <level name>
+// and, after the ticks of the try that first reached the level's finish, a
+// recording says so, so that a check can hold the run to it:
+//   # finish <the finishing try's count of ticks>
 
 #include <cstdint>
 #include <istream>
@@ -47,6 +50,8 @@ struct TLevelTag {
 struct TScriptHeader {
   bool IsRecording = false;  // it carries the game's recording comment
   std::optional<TLevelTag> Level;
+  // The finishing try's count of ticks its first finish line states.
+  std::optional<uint64_t> StatedFinish;
 };
 
 // A line that cannot be read. what() names the line and the fault.
@@ -64,6 +69,9 @@ bool ParseScriptLine(std::string_view line, uint64_t line_number, TScriptEntry& 
 // Every entry of the script, in order, and when `header` is given what its
 // comments say. Throws EScriptError at the first bad line.
 std::vector<TScriptEntry> ReadScript(std::istream& in, TScriptHeader* header = nullptr);
+
+// The text of the comment that says where a recording finished (without "# ").
+std::string FinishLineText(uint64_t finish_tick);
 
 // The text of the comment that names a recording's level (without "# ").
 std::string LevelTagText(const TLevelTag& tag);
@@ -84,7 +92,8 @@ class TScriptWriter {
   // `out` must outlive the writer; `name` names it in error messages.
   TScriptWriter(std::ostream& out, std::string name) : out_(out), name_(std::move(name)) {}
 
-  // Writes "# <text>" as a line of its own and flushes. Call before the first frame.
+  // Writes "# <text>" as a line of its own and flushes. Call before the first
+  // frame, or right after Finish.
   void Comment(std::string_view text);
   // One more frame in which `inputs` were held.
   void Add(const TInputs& inputs);

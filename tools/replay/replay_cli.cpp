@@ -24,6 +24,7 @@
 #include "replay/replay_game.h"
 #include "replay/replay_script.h"
 #include "replay/trace_line.h"
+#include "verify_cli.h"
 #include "world/level_file.h"
 
 namespace stickpuff::replay {
@@ -31,6 +32,7 @@ namespace stickpuff::replay {
 const char* const HelpText =
     "usage: stickpuff-replay [--level LEVEL] [--trace] [--png DIR (--at LIST | --every K)]\n"
     "                        [--stats] < script\n"
+    "       stickpuff-replay --verify RUN [--level LEVEL] [--json]\n"
     "       stickpuff-replay --list-levels | --help | --version\n"
     "Plays the game headless, one tick per frame on a clock that advances 16 ms a tick.\n"
     "The script on standard input has one entry a line, '<frames> <inputs>': frames a\n"
@@ -44,6 +46,15 @@ const char* const HelpText =
     "recording without one, the built-in level); played on another level it is refused.\n"
     "  --level LEVEL  play on a Tiled map (.tmx or .tmj file) or a level that comes with\n"
     "               the game, by name; without it, the built-in level\n"
+    "  --verify RUN play the run in the file RUN again, without drawing, and print its\n"
+    "               level, the game's version, its finish tick and time (or that it does\n"
+    "               not finish), its restarts and the tick its finishing try started after.\n"
+    "               A run whose level line or finish line ('# finish <ticks>') disagrees\n"
+    "               with its replay is refused, naming both. Exit status: 0 it finishes,\n"
+    "               3 it does not finish, 4 refused (not a run, unknown level, edited,\n"
+    "               too long), 2 the file or the level cannot be read\n"
+    "  --json       with --verify: print the same as one JSON object, with \"finished\"\n"
+    "               and \"finish_tick\" (the finishing try's ticks, as the timer counts)\n"
     "  --list-levels  print the names of the levels that come with the game\n"
     "  --trace      after each frame print: frame=N X= Y= VY= air= face= ff= fp= fart= col=\n"
     "               px= shift= snd=(waves started, comma-separated, or -) clouds=K, then\n"
@@ -55,8 +66,10 @@ const char* const HelpText =
     "               try's time in ticks if it reached the level's finish (else -) to stderr\n"
     "  --help       print this text\n"
     "  --version    print the version\n"
-    "Reads no file but standard input and the level, and writes none except under --png.\n"
-    "Exit status: 0 done, 1 a frame failed or a PNG could not be written, 2 bad input.\n";
+    "Reads no file but standard input (or the run of --verify) and the level, and writes\n"
+    "none except under --png.\n"
+    "Exit status: 0 done (--verify: it finishes), 1 a frame failed or a PNG could not be\n"
+    "written, 2 bad input, and for --verify 3 and 4 as above.\n";
 
 namespace {
 
@@ -99,6 +112,13 @@ TReplayOptions ParseOptions(const std::vector<std::string>& args) {
       options.Trace = true;
     } else if (arg == "--stats") {
       options.Stats = true;
+    } else if (arg == "--verify") {
+      const std::string& run = value();
+      if (run.empty()) throw EUsageError("--verify needs a run's file");
+      if (options.Verify) throw EUsageError("--verify is given twice");
+      options.Verify = run;
+    } else if (arg == "--json") {
+      options.Json = true;
     } else if (arg == "--list-levels") {
       options.ListLevels = true;
     } else if (arg == "--level") {
@@ -120,6 +140,11 @@ TReplayOptions ParseOptions(const std::vector<std::string>& args) {
     }
   }
   if (options.Help || options.Version || options.ListLevels) return options;
+  if (options.Json && !options.Verify) throw EUsageError("--json needs --verify RUN");
+  if (options.Verify &&
+      (options.Trace || options.Stats || options.PngDir || have_at || options.PngEvery != 0)) {
+    throw EUsageError("--verify takes only --level and --json");
+  }
   if ((have_at || options.PngEvery != 0) && !options.PngDir) {
     throw EUsageError("--at and --every need --png DIR");
   }
@@ -257,6 +282,7 @@ int ReplayMain(const std::vector<std::string>& args, std::istream& in, std::ostr
     return ExitOk;
   }
   try {
+    if (options.Verify) return RunVerify(options, out, err);
     return RunReplay(options, in, out, err);
   } catch (const std::exception& error) {
     err << "stickpuff-replay: " << error.what() << '\n';

@@ -17,6 +17,10 @@ namespace stickpuff::replay {
 inline constexpr int ExitOk = 0;
 inline constexpr int ExitFailed = 1;    // a frame raised an error, or a PNG could not be written
 inline constexpr int ExitBadInput = 2;  // a bad command line or script line; no frame was run
+// --verify: a run that plays to its end without finishing, and one refused
+// (not a run, an unknown level, edited, too long).
+inline constexpr int ExitDoesNotFinish = 3;
+inline constexpr int ExitRefused = 4;
 
 struct TReplayOptions {
   bool Help = false;
@@ -24,7 +28,9 @@ struct TReplayOptions {
   bool Trace = false;
   bool Stats = false;
   bool ListLevels = false;
-  std::optional<std::string> Level;  // a map file, or a shipped level's name
+  std::optional<std::string> Level;             // a map file, or a shipped level's name
+  std::optional<std::filesystem::path> Verify;  // the run to check
+  bool Json = false;
   std::optional<std::filesystem::path> PngDir;
   std::set<uint64_t> PngAt;
   uint64_t PngEvery = 0;  // 0: not every K-th frame
