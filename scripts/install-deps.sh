@@ -9,5 +9,6 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-utils x11-apps xdotool python3 openbox tiled
   dpkg-dev desktop-file-utils appstream lintian groff-base
+  libmicrohttpd-dev libsqlite3-dev libpq-dev postgresql-15 sqlite3 curl systemd
 )
 exec "$(dirname "$0")/lib/apt-install.sh" "${packages[@]}"

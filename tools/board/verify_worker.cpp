@@ -1,0 +1,83 @@
+#include "verify_worker.h"
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "board/worker_protocol.h"
+#include "level_shelf.h"
+#include "run_check.h"
+
+namespace stickpuff::board {
+
+namespace {
+
+std::string VerdictJson(const replay::TRunVerdict& verdict) {
+  namespace key = replay::verdict_key;
+  nlohmann::json answer{{key::Finished, verdict.Finished()}};
+  if (verdict.Finished()) {
+    answer[key::FinishTick] = verdict.FinishTick;
+  } else {
+    answer[key::Error] = replay::RunFaultText(verdict.Fault);
+  }
+  if (!verdict.Detail.empty()) answer[key::Detail] = verdict.Detail;
+  if (!verdict.LevelDigest.empty()) answer[key::Level] = verdict.LevelDigest;
+  if (!verdict.LevelName.empty()) answer[key::LevelName] = verdict.LevelName;
+  return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+int RunVerifyWorker(const TBoardOptions& options) {
+  const std::optional<std::filesystem::path> added =
+      options.DataDir ? std::optional<std::filesystem::path>(AddedLevelsIn(*options.DataDir))
+                      : std::nullopt;
+  TLevelShelf levels;
+  try {
+    levels = TLevelShelf::Load(added);
+  } catch (const std::exception& error) {
+    std::cerr << "stickpuff-board worker: " << error.what() << '\n';
+    return 1;
+  }
+  // A level added with --add-level while the board runs is found by looking
+  // again, at most every few seconds however many unknown levels arrive.
+  auto looked = std::chrono::steady_clock::now();
+  const auto check = [&](const std::string& file) {
+    replay::TRunVerdict verdict = CheckRun(file, levels, options.MaxTicks);
+    if (verdict.Fault == replay::TRunFault::UnknownLevel &&
+        std::chrono::steady_clock::now() - looked > std::chrono::seconds(5)) {
+      looked = std::chrono::steady_clock::now();
+      try {
+        levels = TLevelShelf::Load(added);
+      } catch (const std::exception& error) {
+        std::cerr << "stickpuff-board worker: " << error.what() << '\n';
+      }
+      verdict = CheckRun(file, levels, options.MaxTicks);
+    }
+    return verdict;
+  };
+  std::string run;
+  for (;;) {
+    try {
+      if (!ReadFramedRun(stdin, options.MaxBody, run)) return 0;
+    } catch (const std::exception& error) {
+      std::cerr << "stickpuff-board worker: " << error.what() << '\n';
+      return 1;
+    }
+    std::string answer;
+    try {
+      answer = VerdictJson(check(run));
+    } catch (const ECheckUnavailable& error) {
+      answer = nlohmann::json{{"unavailable", error.what()}}.dump();
+    }
+    answer += '\n';
+    if (std::fwrite(answer.data(), 1, answer.size(), stdout) != answer.size() ||
+        std::fflush(stdout) != 0) {
+      return 1;
+    }
+  }
+}
+
+}  // namespace stickpuff::board
