@@ -29,6 +29,7 @@ const char* const BoardHelpText =
     "  --connections N  connections at once, in all (default 256)\n"
     "  --per-address N  connections at once from one address (default 16)\n"
     "  --idle-seconds S  close a connection silent this long (default 10)\n"
+    "  --body-seconds S  close a connection still sending its body after this long (30)\n"
     "  --db-connections N  connections to PostgreSQL (default 8)\n"
     "  --help         print this text\n"
     "  --version      print the version\n"
@@ -99,6 +100,8 @@ TBoardOptions ParseBoardOptions(const std::vector<std::string>& args) {
       options.PerAddress = static_cast<unsigned>(Number(arg, value(), 1, 65536));
     } else if (arg == "--idle-seconds") {
       options.IdleSeconds = static_cast<unsigned>(Number(arg, value(), 1, 3600));
+    } else if (arg == "--body-seconds") {
+      options.BodySeconds = static_cast<unsigned>(Number(arg, value(), 1, 3600));
     } else if (arg == "--db-connections") {
       options.DatabaseConnections = static_cast<int>(Number(arg, value(), 1, 256));
     } else {

@@ -33,6 +33,7 @@ struct TBoardOptions {
   unsigned Connections = 256;
   unsigned PerAddress = 16;
   unsigned IdleSeconds = 10;
+  unsigned BodySeconds = 30;
   std::chrono::milliseconds CheckDeadline{10000};
   int DatabaseConnections = 8;
 };

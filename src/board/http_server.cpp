@@ -20,6 +20,8 @@ namespace stickpuff::board {
 
 struct THttpServer::TExchange {
   std::chrono::steady_clock::time_point Started = std::chrono::steady_clock::now();
+  std::string RawUri;  // as sent, before %-decoding
+  bool Seen = false;   // the handler has been called for it
   TRequest Request;
   TResponse Response;
   bool BodyTooLong = false;
@@ -72,18 +74,41 @@ std::string AddressText(const sockaddr* address) {
   return text;
 }
 
-MHD_Result CollectValue(void* into, MHD_ValueKind /*kind*/, const char* key, const char* value) {
+// Query arguments with their lengths, so that a %00 inside one is kept and
+// refused rather than cutting the value short; the first of a repeated one counts.
+MHD_Result CollectValue(void* into, MHD_ValueKind /*kind*/, const char* key, size_t key_size,
+                        const char* value, size_t value_size) {
   auto& values = *static_cast<std::map<std::string, std::string>*>(into);
-  values.emplace(key != nullptr ? key : "", value != nullptr ? value : "");
+  values.emplace(key != nullptr ? std::string(key, key_size) : std::string(),
+                 value != nullptr ? std::string(value, value_size) : std::string());
   return MHD_YES;
 }
 
+struct THeaders {
+  std::map<std::string, std::string>* Values;
+  bool Ambiguous = false;  // a length given twice, or with chunks: how long is the body?
+};
+
 MHD_Result CollectHeader(void* into, MHD_ValueKind /*kind*/, const char* key, const char* value) {
-  auto& values = *static_cast<std::map<std::string, std::string>*>(into);
+  auto& headers = *static_cast<THeaders*>(into);
   std::string name = key != nullptr ? key : "";
   for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  values.emplace(std::move(name), value != nullptr ? value : "");
+  const bool added = headers.Values->emplace(name, value != nullptr ? value : "").second;
+  if (!added && (name == "content-length" || name == "transfer-encoding")) headers.Ambiguous = true;
   return MHD_YES;
+}
+
+void* StartExchange(void* /*server*/, const char* uri, MHD_Connection* /*connection*/) {
+  auto* exchange = new THttpServer::TExchange;
+  exchange->RawUri = uri != nullptr ? uri : "";
+  return exchange;
+}
+
+bool HasEscapedNul(const std::string& uri) {
+  for (size_t at = uri.find('%'); at != std::string::npos; at = uri.find('%', at + 1)) {
+    if (uri.compare(at, 3, "%00") == 0) return true;
+  }
+  return false;
 }
 
 MHD_Result Send(MHD_Connection* connection, TResponse& answer) {
@@ -117,17 +142,38 @@ MHD_Result Access(void* server_pointer, MHD_Connection* connection, const char* 
                   size_t* upload_data_size, void** state) {
   auto& server = *static_cast<THttpServer*>(server_pointer);
   auto* exchange = static_cast<THttpServer::TExchange*>(*state);
-  if (exchange == nullptr) {
+  if (exchange == nullptr) {  // the URI callback always makes one; to be safe
     exchange = new THttpServer::TExchange;
     *state = exchange;
+  }
+  if (!exchange->Seen) {
+    exchange->Seen = true;
     TRequest& request = exchange->Request;
     request.Method = method != nullptr ? method : "";
     request.Path = url != nullptr ? url : "";
-    MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, CollectValue, &request.Query);
-    MHD_get_connection_values(connection, MHD_HEADER_KIND, CollectHeader, &request.Headers);
+    MHD_get_connection_values_n(connection, MHD_GET_ARGUMENT_KIND, CollectValue, &request.Query);
+    THeaders headers{&request.Headers};
+    MHD_get_connection_values(connection, MHD_HEADER_KIND, CollectHeader, &headers);
+    if (request.Header("content-length") != nullptr &&
+        request.Header("transfer-encoding") != nullptr) {
+      headers.Ambiguous = true;
+    }
     const MHD_ConnectionInfo* info =
         MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
     request.Address = AddressText(info != nullptr ? info->client_addr : nullptr);
+    // The decoded path and arguments are C strings to the library: a NUL in
+    // them would cut a name or a file short, so a request holding one is refused.
+    if (headers.Ambiguous || HasEscapedNul(exchange->RawUri)) {
+      exchange->Response = {400,
+                            "application/json",
+                            ErrorBody(headers.Ambiguous ? "the body's length is ambiguous"
+                                                        : "a NUL byte in the address"),
+                            {{"Connection", "close"}},
+                            {},
+                            0};
+      exchange->Answered = true;
+      return Send(connection, exchange->Response);
+    }
     // A body declared too long is refused before any of it is read.
     if (const std::string* length = request.Header("content-length")) {
       const auto bytes = ParseBoundedNumber(*length, 0, UINT64_MAX);
@@ -187,6 +233,10 @@ void Completed(void* server_pointer, MHD_Connection* /*connection*/, void** stat
   auto* exchange = static_cast<THttpServer::TExchange*>(*state);
   if (exchange == nullptr) return;
   *state = nullptr;
+  if (!exchange->Seen) {  // refused by the library itself (bad headers): no answer of ours
+    exchange->Request.Method = "-";
+    exchange->Request.Path = exchange->RawUri;
+  }
   if (server.Log) {
     TResponse logged = exchange->Response;
     if (!exchange->Answered) logged.Status = 0;  // closed before an answer
@@ -214,7 +264,8 @@ THttpServer::THttpServer(THttpServerOptions options, THandler handler, TRequestL
       flags, 0, nullptr, nullptr, &Access, this, MHD_OPTION_SOCK_ADDR, &listen.Address,
       MHD_OPTION_CONNECTION_TIMEOUT, Options.IdleSeconds, MHD_OPTION_CONNECTION_LIMIT,
       Options.Connections, MHD_OPTION_PER_IP_CONNECTION_LIMIT, Options.PerAddress,
-      MHD_OPTION_NOTIFY_COMPLETED, &Completed, this, MHD_OPTION_THREAD_STACK_SIZE,
+      MHD_OPTION_NOTIFY_COMPLETED, &Completed, this, MHD_OPTION_URI_LOG_CALLBACK, &StartExchange,
+      this, MHD_OPTION_STRICT_FOR_CLIENT, 1, MHD_OPTION_THREAD_STACK_SIZE,
       static_cast<size_t>(512 * 1024), MHD_OPTION_END);
   if (daemon_ == nullptr) {
     throw std::runtime_error("cannot listen on " + Options.Listen +

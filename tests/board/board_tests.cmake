@@ -1,0 +1,28 @@
+# The leaderboard server's tests: the real stickpuff-board on a loopback port,
+# spoken to over HTTP by tests/board/board_test.py. Labels let them run apart:
+#   ctest -L board            all of them
+#   ctest -L board -LE postgres   without the PostgreSQL cluster
+# The PostgreSQL ones make a scratch cluster as the postgres user (root is
+# needed to switch to it, as scripts/test.sh runs); the disk-full one mounts a
+# small tmpfs (root too).
+if(NOT TARGET stickpuff-board)
+  return()
+endif()
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(STICKPUFF_BOARD_TEST ${CMAKE_CURRENT_SOURCE_DIR}/board/board_test.py)
+# Tests that need runs replayed to their finish print "skipped: needs --verify"
+# while the build cannot do so.
+function(stickpuff_board_test name backend)
+  add_test(NAME Board.${name}.${backend}
+    COMMAND ${Python3_EXECUTABLE} ${STICKPUFF_BOARD_TEST} $<TARGET_FILE:stickpuff-board>
+      ${CMAKE_CURRENT_SOURCE_DIR}/levels ${backend} ${ARGN})
+  set_tests_properties(Board.${name}.${backend} PROPERTIES TIMEOUT 600
+    LABELS "board;${backend}")
+endfunction()
+foreach(backend sqlite postgres)
+  stickpuff_board_test(Api ${backend} ApiTests)
+  stickpuff_board_test(Faults ${backend} FaultTests)
+endforeach()
+stickpuff_board_test(HostileClients sqlite HostileTests)
+stickpuff_board_test(Schema sqlite SchemaTests)
+stickpuff_board_test(TwoBoards postgres TwoBoardsTests)
