@@ -26,3 +26,9 @@ endforeach()
 stickpuff_board_test(HostileClients sqlite HostileTests)
 stickpuff_board_test(Schema sqlite SchemaTests)
 stickpuff_board_test(TwoBoards postgres TwoBoardsTests)
+
+# The board's parts without HTTP.
+find_package(GTest REQUIRED)
+add_executable(stickpuff_board_tests ${CMAKE_CURRENT_SOURCE_DIR}/board/board_unit_test.cpp)
+target_link_libraries(stickpuff_board_tests PRIVATE stickpuff_board_lib GTest::gtest GTest::gtest_main)
+gtest_discover_tests(stickpuff_board_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "board;unit")
