@@ -32,3 +32,13 @@ find_package(GTest REQUIRED)
 add_executable(stickpuff_board_tests ${CMAKE_CURRENT_SOURCE_DIR}/board/board_unit_test.cpp)
 target_link_libraries(stickpuff_board_tests PRIVATE stickpuff_board_lib GTest::gtest GTest::gtest_main)
 gtest_discover_tests(stickpuff_board_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "board;unit")
+
+# The service unit the package ships, read by systemd-analyze.
+find_program(STICKPUFF_SYSTEMD_ANALYZE systemd-analyze)
+if(STICKPUFF_SYSTEMD_ANALYZE)
+  add_test(NAME Board.SystemdUnit
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/board/systemd_unit_test.sh
+      ${CMAKE_SOURCE_DIR}/packaging/linux/stickpuff-board.service.in
+      ${CMAKE_BINARY_DIR}/packaging/stickpuff-board.1 $<TARGET_FILE:stickpuff-board>)
+  set_tests_properties(Board.SystemdUnit PROPERTIES TIMEOUT 60 LABELS "board")
+endif()
