@@ -95,6 +95,7 @@ int Serve(const TBoardOptions& options) {
   http.Connections = options.Connections;
   http.PerAddress = options.PerAddress;
   http.MaxBody = options.MaxBody;
+  http.BodyDeadline = std::chrono::seconds(options.BodySeconds);
   THttpServer server(
       http, [&api](const TRequest& request) { return api.Handle(request); }, LogRequest);
   std::cerr << "stickpuff-board: listening on port " << server.Port() << " (" << options.Listen
