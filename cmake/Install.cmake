@@ -57,9 +57,13 @@ install(FILES ${STICKPUFF_PACKAGING_OUT}/stickpuff.6.gz DESTINATION ${CMAKE_INST
 install(FILES ${STICKPUFF_PACKAGING_OUT}/stickpuff-replay.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The leaderboard server and its service, run by systemd as a user of its own.
 if(TARGET stickpuff-board)
-  set(STICKPUFF_BOARD_BINDIR ${CMAKE_INSTALL_FULL_BINDIR})
-  configure_file(${STICKPUFF_PACKAGING_DIR}/stickpuff-board.service.in
-    ${STICKPUFF_PACKAGING_OUT}/stickpuff-board.service @ONLY)
+  # The unit names the program by the prefix it is installed under, known
+  # only at install time (CPack installs under /usr whatever the build's prefix).
+  install(CODE "
+    file(READ \"${STICKPUFF_PACKAGING_DIR}/stickpuff-board.service.in\" unit)
+    string(REPLACE \"@STICKPUFF_BOARD_BINDIR@\" \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\"
+      unit \"\${unit}\")
+    file(WRITE \"${STICKPUFF_PACKAGING_OUT}/stickpuff-board.service\" \"\${unit}\")")
   install(TARGETS stickpuff-board RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${STICKPUFF_PACKAGING_OUT}/stickpuff-board.service DESTINATION lib/systemd/system)
   install(FILES ${STICKPUFF_PACKAGING_OUT}/stickpuff-board.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
