@@ -230,7 +230,14 @@ class ApiTests(BoardCase):
                           "edited"))
         for what, body, error in cases:
             with self.subTest(what):
-                self.assertError(self.board.submit(body, "cy"), 422, error)
+                answer = self.board.submit(body, "cy")
+                if finish or error != "edited":
+                    self.assertError(answer, 422, error)
+                else:
+                    # A run that states no finish cannot be seen to be edited:
+                    # it is refused as whatever its replay makes of it.
+                    self.assertEqual(answer.status, 422, answer)
+                    self.assertIn(answer.json()["error"], ("edited", "does not finish"))
 
 
 def raw_exchange(port, data, source="127.0.0.1", wait=5.0, pause=0.0):
@@ -546,7 +553,7 @@ class FaultTests(BoardCase):
         try:
             board = self.new_board(*self.board_args, data=small)
             filler = os.path.join(small, "filler")
-            with open(filler, "wb") as f:
+            with open(filler, "wb", buffering=0) as f:
                 try:
                     while True:
                         f.write(b"\0" * 4096)
