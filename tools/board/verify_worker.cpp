@@ -1,5 +1,7 @@
 #include "verify_worker.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -13,6 +15,8 @@
 namespace stickpuff::board {
 
 namespace {
+
+constexpr int WorkerNiceness = 10;
 
 std::string VerdictJson(const replay::TRunVerdict& verdict) {
   namespace key = replay::verdict_key;
@@ -31,6 +35,12 @@ std::string VerdictJson(const replay::TRunVerdict& verdict) {
 }  // namespace
 
 int RunVerifyWorker(const TBoardOptions& options) {
+  // Replaying is the board's bulk work and can wait a moment; answering a
+  // board read cannot. At a lower priority the workers take the processors
+  // the server's threads leave idle, so reads stay quick while runs are checked.
+  if (nice(WorkerNiceness) == -1) {
+    // Unchanged priority: the board still works, reads only wait longer.
+  }
   const std::optional<std::filesystem::path> added =
       options.DataDir ? std::optional<std::filesystem::path>(AddedLevelsIn(*options.DataDir))
                       : std::nullopt;
