@@ -493,6 +493,9 @@ class FaultTests(BoardCase):
             time.sleep(3)
             health = self.board.get("/healthz")
             self.assertEqual(health.status, 503, health)
+            # A run sent meanwhile is told to come back, not lost silently.
+            self.assertError(self.board.submit(run_file("hills") + b"# away\n", "away"), 503,
+                             "the board's database is unavailable")
             self.pg.start()
             started = time.monotonic()
             deadline = started + 20
@@ -513,6 +516,11 @@ class FaultTests(BoardCase):
                         "the board did not recover")
         self.assertNotIn(None, [status for _, status, _ in seen])  # every request answered
         self.assertEqual(self.board.get("/healthz").status, 200)
+        # And it stores runs again.
+        self.require_verify()
+        back = self.board.submit(run_file("hills") + b"# away\n", "away")
+        self.assertEqual(back.status, 201, back)
+        self.assertEqual(self.board.get(back.json()["file"]).status, 200)
 
     def test_kill_9_under_load_loses_no_run_that_got_its_201(self):
         self.require_verify()
