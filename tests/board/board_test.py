@@ -72,12 +72,16 @@ class BoardCase(unittest.TestCase):
         self.boards.append(board)
         return board.start()
 
-    def require_verify(self, board=None):
-        """Skips the test when runs cannot be replayed to their finish here."""
+    def verify_available(self, board=None):
+        """Whether this build's workers replay runs to their finish."""
         hills = run_file("hills")
         probe = b"\n".join(hills.split(b"\n")[:2]) + b"\n1 -\n"
         answer = (board or self.board).submit(probe, "probe")
-        if answer.status == 503 and b"cannot be checked" in answer.body:
+        return not (answer.status == 503 and b"cannot be checked" in answer.body)
+
+    def require_verify(self, board=None):
+        """Skips the test when runs cannot be replayed to their finish here."""
+        if not self.verify_available(board):
             self.skipTest(NEEDS_VERIFY)
 
     def assertError(self, answer, status, words):
@@ -474,13 +478,14 @@ class FaultTests(BoardCase):
         stop = threading.Event()
         seen = []
 
-        def read():
+        def read():  # each request as (sent, status, answer)
             while not stop.is_set():
+                sent = time.monotonic()
                 try:
                     answer = self.board.get("/api/levels", timeout=15)
-                    seen.append((time.monotonic(), answer.status, answer))
+                    seen.append((sent, answer.status, answer))
                 except OSError as error:
-                    seen.append((time.monotonic(), None, error))
+                    seen.append((sent, None, error))
                 time.sleep(0.02)
 
         readers = [threading.Thread(target=read) for _ in range(4)]
@@ -507,7 +512,8 @@ class FaultTests(BoardCase):
             stop.set()
             for reader in readers:
                 reader.join(30)
-        away = [a for t, status, a in seen if stopped < t < started and status is not None]
+        # Requests sent while the database was down (not those under way as it stopped).
+        away = [a for t, status, a in seen if stopped + 0.5 < t < started - 0.5 and status is not None]
         self.assertTrue(away)
         for answer in away:
             self.assertError(answer, 503, "the board's database is unavailable")
@@ -516,8 +522,9 @@ class FaultTests(BoardCase):
                         "the board did not recover")
         self.assertNotIn(None, [status for _, status, _ in seen])  # every request answered
         self.assertEqual(self.board.get("/healthz").status, 200)
-        # And it stores runs again.
-        self.require_verify()
+        # And it stores runs again (once runs can be checked here).
+        if not self.verify_available():
+            return
         back = self.board.submit(run_file("hills") + b"# away\n", "away")
         self.assertEqual(back.status, 201, back)
         self.assertEqual(self.board.get(back.json()["file"]).status, 200)
