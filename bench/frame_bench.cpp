@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "common/frame_scene.h"
+#include "platform/file_gate.h"
 #include "replay/peak_memory.h"
 #include "world/level_file.h"
 
@@ -50,7 +51,8 @@ void MakeScenes() {
   scenes.walking = MadeScene(TSceneKind::Walking, world::BuiltInLevel());
   scenes.standing = MadeScene(TSceneKind::Standing, world::BuiltInLevel());
   scenes.scrolling =
-      MadeScene(TSceneKind::Scrolling, world::ReadLevelFile(STICKPUFF_LONG_WALK_LEVEL));
+      MadeScene(TSceneKind::Scrolling,
+                world::ReadLevelFile(STICKPUFF_LONG_WALK_LEVEL, platform::SystemFileGate()));
 }
 
 // A scene's game holds the shared state for as long as this lives.

@@ -14,10 +14,14 @@ set(STICKPUFF_WEB_SOURCE ${CMAKE_SOURCE_DIR}/src/platform/web)
 set(STICKPUFF_WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/web)
 
 # The page's game: its own main and loop; everything else is the library.
+# The page keeps its personal bests in the browser's local storage.
 add_executable(stickpuff ${STICKPUFF_WEB_SOURCE}/web_main.cpp
                          ${STICKPUFF_WEB_SOURCE}/web_application.cpp
+                         ${STICKPUFF_WEB_SOURCE}/web_game.cpp
+                         ${STICKPUFF_WEB_SOURCE}/web_exports.cpp
                          ${STICKPUFF_WEB_SOURCE}/page_levels.cpp
-                         ${STICKPUFF_WEB_SOURCE}/touch_controls.cpp)
+                         ${STICKPUFF_WEB_SOURCE}/touch_controls.cpp
+                         ${STICKPUFF_WEB_SOURCE}/local_storage_folder.cpp)
 # The trace line (in the library) lets the browser test read the game's state.
 target_link_libraries(stickpuff PRIVATE stickpuff_lib)
 set_target_properties(stickpuff PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${STICKPUFF_WEB_PAGE_DIR})
@@ -28,8 +32,8 @@ target_link_options(stickpuff PRIVATE
   # emscripten's own SDL port would pull in. A file: CMake mangles a '$'.
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${STICKPUFF_WEB_SOURCE}/library_functions.txt"
   # The page writes opened maps into the file system and calls the game's
-  # level functions with strings.
-  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,ccall,FS)
+  # level functions with strings; it passes ?full_redraw on in the environment.
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,ccall,FS,ENV)
 set_property(TARGET stickpuff APPEND PROPERTY LINK_DEPENDS
   ${STICKPUFF_WEB_SOURCE}/library_functions.txt)
 

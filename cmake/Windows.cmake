@@ -71,6 +71,8 @@ set(STICKPUFF_WINDOWS_LICENSES
   "${STICKPUFF_LIBRARY_LICENSES}/double-conversion/copyright|double-conversion-copyright.txt"
   "${STICKPUFF_LIBRARY_LICENSES}/libpng/LICENSE|libpng.txt"
   "${STICKPUFF_LIBRARY_LICENSES}/libpng/copyright|libpng-copyright.txt"
+  "${STICKPUFF_LIBRARY_LICENSES}/inih/LICENSE.txt|inih.txt"
+  "${STICKPUFF_LIBRARY_LICENSES}/inih/copyright|inih-copyright.txt"
   "${STICKPUFF_MINGW_RUNTIME_COPYRIGHT}|mingw-w64-runtime-copyright.txt"
   "${STICKPUFF_GCC_RUNTIME_COPYRIGHT}|gcc-runtime-copyright.txt")
 foreach(entry ${STICKPUFF_WINDOWS_LICENSES})
@@ -122,13 +124,20 @@ set_tests_properties(WindowsProgramsAreSelfContained PROPERTIES TIMEOUT 60)
 # The same game, bit for bit: the design data embedded in the .exe, the trace
 # and the PNG frames against a native Linux build of this same source.
 set(STICKPUFF_NATIVE_BUILD "" CACHE PATH
-  "A native Linux build of this source with stickpuff-replay and stickpuff-soak-script built, to compare with")
+  "A native Linux build of this source with stickpuff-replay, stickpuff-soak-script and stickpuff-settings-read built, to compare with")
 if(STICKPUFF_NATIVE_BUILD)
   add_test(NAME WindowsGameIsIdenticalToLinux
     COMMAND ${STICKPUFF_WINDOWS_TESTS}/identity_test.sh ${STICKPUFF_NATIVE_BUILD}
       ${STICKPUFF_FORM1_DESIGN} $<TARGET_FILE:stickpuff> $<TARGET_FILE:stickpuff-replay>
       ${CMAKE_CROSSCOMPILING_EMULATOR})
   set_tests_properties(WindowsGameIsIdenticalToLinux PROPERTIES TIMEOUT 600)
+  # Its inih is built from a newer Debian source than the Linux build's: both
+  # read every settings file of the fuzzer's corpus alike.
+  add_test(NAME WindowsReadsSettingsAsLinux
+    COMMAND ${STICKPUFF_WINDOWS_TESTS}/settings_read_test.sh
+      ${STICKPUFF_NATIVE_BUILD}/stickpuff-settings-read $<TARGET_FILE:stickpuff-settings-read>
+      ${CMAKE_SOURCE_DIR}/fuzz/corpus/settings ${CMAKE_CROSSCOMPILING_EMULATOR})
+  set_tests_properties(WindowsReadsSettingsAsLinux PROPERTIES TIMEOUT 120)
 else()
   message(STATUS "No STICKPUFF_NATIVE_BUILD given: the test against the Linux build is left out")
 endif()
@@ -143,13 +152,11 @@ add_test(NAME WindowsStartupErrorInMessageBox
   COMMAND ${STICKPUFF_WINDOWS_TESTS}/error_box_test.sh $<TARGET_FILE:stickpuff>
     ${STICKPUFF_WINE_PREFIX})
 # The settings file in %APPDATA%, and the display's scaling at 200%.
-if(STICKPUFF_INIH_LIBRARY)
-  set(STICKPUFF_READS_SETTINGS yes)
-else()
-  set(STICKPUFF_READS_SETTINGS no)
-endif()
 add_test(NAME WindowsSettingsAndHighDpiUnderWine
   COMMAND ${STICKPUFF_WINDOWS_TESTS}/settings_test.sh $<TARGET_FILE:stickpuff>
-    ${STICKPUFF_WINE_PREFIX} ${STICKPUFF_READS_SETTINGS})
+    ${STICKPUFF_WINE_PREFIX})
+# A paused game waits for messages instead of spinning (src/platform/windows/idle_wait.cpp).
+add_test(NAME WindowsPausedGameIdlesUnderWine
+  COMMAND ${STICKPUFF_WINDOWS_TESTS}/idle_test.sh $<TARGET_FILE:stickpuff> ${STICKPUFF_WINE_PREFIX})
 set_tests_properties(WindowsRealWindowUnderWine WindowsStartupErrorInMessageBox
-  WindowsSettingsAndHighDpiUnderWine PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+  WindowsSettingsAndHighDpiUnderWine WindowsPausedGameIdlesUnderWine PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)

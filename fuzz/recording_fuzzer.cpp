@@ -1,6 +1,7 @@
-// ReadScript with its header on any bytes, then CheckRecordedLevel against
-// the built-in level: a script is either read whole or refused with one
-// EScriptError line; what is read holds only runs of at least one frame and
+// ReadRecording (the one reader every player of a recording uses) on any
+// bytes, then CheckRecordedLevel against the built-in level: a recording is
+// either read whole or refused with one ERecordingError line naming it; what
+// is read holds only runs of at least one frame and
 // bare restarts; a level line read is 64 lowercase hex digits whose comment,
 // written back as the game writes it, reads the same; and a recording is
 // either let play or refused with a runtime_error, nothing else.
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "replay/recording_level.h"
+#include "replay/recording_reader.h"
 #include "replay/replay_script.h"
 #include "world/level.h"
 
@@ -50,21 +52,20 @@ void CheckLevelLine(const TLevelTag& tag) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const stickpuff::world::TLevel built_in = stickpuff::world::BuiltInLevel();
-  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-  TScriptHeader header;
-  std::vector<TScriptEntry> script;
+  TRecording recording;
   try {
-    script = ReadScript(in, &header);
-  } catch (const EScriptError& error) {
-    if (std::string_view(error.what()).find('\n') != std::string_view::npos) std::abort();
+    recording =
+        ReadRecording(std::string_view(reinterpret_cast<const char*>(data), size), "the script");
+  } catch (const ERecordingError& error) {
+    const std::string_view what(error.what());
+    if (what.rfind("the script: ", 0) != 0 || what.find('\n') != std::string_view::npos) {
+      std::abort();
+    }
     return 0;
   }
-  CheckEntries(script);
+  const TScriptHeader& header = recording.Header;
+  CheckEntries(recording.Script);
   if (header.Level) CheckLevelLine(*header.Level);
-  try {
-    TotalFrames(script);
-  } catch (const std::overflow_error&) {
-  }
   try {
     CheckRecordedLevel(header, built_in, "the script");
   } catch (const std::runtime_error& error) {

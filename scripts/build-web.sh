@@ -10,7 +10,7 @@
 #                     `node dist/web-tools/stickpuff-replay.js --trace < script`,
 #                     the same licenses.txt, and levels/ for its --level
 #
-#   scripts/build-web.sh [--werror]
+#   scripts/build-web.sh [--werror] [--host-tools FILE]
 #
 # It installs the Debian packages it needs, builds SDL2, FreeType, SDL2_ttf,
 # SDL2_image, pugixml, nlohmann-json, zlib and libsodium for WebAssembly once
@@ -19,15 +19,20 @@
 # the build-time generators for this machine (build/web-host-tools), then the
 # game with Debian's emscripten (build/web). --werror turns warnings into
 # errors, as the test command does; the build folder keeps that setting for
-# later runs without the option. STICKPUFF_JOBS (default 2) sets the jobs.
+# later runs without the option. --host-tools takes the generators from a
+# native build that has them (its stickpuff-host-tools.cmake, as the test
+# command passes its release build's) instead of building them again.
+# STICKPUFF_JOBS (default 2) sets the jobs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${STICKPUFF_JOBS:-2}
 werror=()
+host_tools_file=
 while (($#)); do
   case $1 in
     --werror) werror=(-DSTICKPUFF_WERROR=ON); shift ;;
-    *) echo "usage: $0 [--werror]" >&2; exit 2 ;;
+    --host-tools) host_tools_file=$(realpath "$2"); shift 2 ;;
+    *) echo "usage: $0 [--werror] [--host-tools FILE]" >&2; exit 2 ;;
   esac
 done
 say() { echo "build-web: $*" >&2; }
@@ -40,10 +45,13 @@ say "the libraries"
 prefix=$("$root/scripts/web/build-libs.sh" | tail -1)
 [ -f "$prefix/.complete" ] || { say "build-libs.sh gave no finished prefix ($prefix)"; exit 1; }
 
-say "the build-time generators, for this machine"
-host_tools=$root/build/web-host-tools
-cmake -S "$root/tools" -B "$host_tools" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$host_tools" -j"$jobs" >/dev/null
+if [ -z "$host_tools_file" ]; then
+  say "the build-time generators, for this machine"
+  host_tools=$root/build/web-host-tools
+  cmake -S "$root/tools" -B "$host_tools" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$host_tools" -j"$jobs" >/dev/null
+  host_tools_file=$host_tools/stickpuff-host-tools.cmake
+fi
 
 say "the game and the replay tool, for WebAssembly"
 build=$root/build/web
@@ -60,7 +68,7 @@ emcmake cmake "${fresh[@]}" -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
   -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DSDL2_ttf_DIR="$prefix/lib/cmake/SDL2_ttf" \
   -DSDL2_image_DIR="$prefix/lib/cmake/SDL2_image" -DSTICKPUFF_WEB_PREFIX="$prefix" \
-  -DSTICKPUFF_HOST_TOOLS="$host_tools/stickpuff-host-tools.cmake" \
+  -DSTICKPUFF_HOST_TOOLS="$host_tools_file" \
   -DSTICKPUFF_TESTS=OFF -DSTICKPUFF_BENCH=OFF "${werror[@]}" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$STICKPUFF_WEB_EMULATOR" >/dev/null
 cmake --build "$build" -j"$jobs" --target stickpuff stickpuff_page stickpuff-replay stickpuff-compose-time stickpuff-hud-text

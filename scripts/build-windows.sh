@@ -2,7 +2,7 @@
 # Builds stickpuff for 64-bit Windows on this Debian machine, tests it under
 # Wine and writes dist/stickpuff-<version>-windows-x64.zip:
 #
-#   scripts/build-windows.sh [--native DIR] [--no-tests] [-- CMAKE_OPTION...]
+#   scripts/build-windows.sh [--native DIR] [--host-tools FILE] [--no-tests] [-- CMAKE_OPTION...]
 #
 # 1. installs the Debian packages it needs (mingw-w64, Wine, Xvfb, ...);
 # 2. builds SDL2, FreeType, SDL2_ttf, SDL2_image, pugixml, nlohmann-json,
@@ -12,9 +12,10 @@
 #    later runs reuse (scripts/windows/build-libs.sh);
 # 3. creates the Wine prefix the programs run in, once (scripts/windows/wine-prefix.sh);
 # 4. builds the build-time tools for this machine (build/host-tools), so the
-#    Windows build embeds the very bytes the Linux build does;
-# 5. builds stickpuff-replay natively to compare with (build/windows-native, or
-#    the native build tree DIR given with --native);
+#    Windows build embeds the very bytes the Linux build does (or takes
+#    those of a native build: its stickpuff-host-tools.cmake, --host-tools);
+# 5. builds stickpuff-replay and stickpuff-settings-read natively to compare
+#    with (build/windows-native, or the native build tree DIR given with --native);
 # 6. cross-builds the game, its tools, tests and benchmarks (build/windows);
 # 7. runs the Windows tests under Wine (skipped with --no-tests);
 # 8. packs the zip with CPack and checks the programs inside it.
@@ -27,13 +28,15 @@ jobs=$(nproc)
 ((jobs <= 2)) || jobs=2
 native=
 run_tests=1
+host_tools_file=
 cmake_options=()
 while (($#)); do
   case $1 in
     --native) native=$(cd "$2" && pwd); shift 2 ;;
+    --host-tools) host_tools_file=$(realpath "$2"); shift 2 ;;
     --no-tests) run_tests=0; shift ;;
     --) shift; cmake_options=("$@"); break ;;
-    *) echo "usage: $0 [--native DIR] [--no-tests] [-- CMAKE_OPTION...]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--native DIR] [--host-tools FILE] [--no-tests] [-- CMAKE_OPTION...]" >&2; exit 2 ;;
   esac
 done
 
@@ -59,10 +62,13 @@ step "Wine prefix"
 wine_prefix=$("$root/scripts/windows/wine-prefix.sh" | tail -n 1) || die "creating the Wine prefix"
 export STICKPUFF_WINE_PREFIX=$wine_prefix
 
-step "build-time tools for this machine"
-host_tools=$root/build/host-tools
-{ cmake -S "$root/tools" -B "$host_tools" >/dev/null &&
-  cmake --build "$host_tools" -j"$jobs" >/dev/null; } || die "building the host tools"
+if [ -z "$host_tools_file" ]; then
+  step "build-time tools for this machine"
+  host_tools=$root/build/host-tools
+  { cmake -S "$root/tools" -B "$host_tools" >/dev/null &&
+    cmake --build "$host_tools" -j"$jobs" >/dev/null; } || die "building the host tools"
+  host_tools_file=$host_tools/stickpuff-host-tools.cmake
+fi
 
 step "native build to compare with"
 if [ -z "$native" ]; then
@@ -70,7 +76,8 @@ if [ -z "$native" ]; then
   cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DSTICKPUFF_TESTS=OFF \
     -DSTICKPUFF_BENCH=OFF >/dev/null || die "configuring the native build"
 fi
-cmake --build "$native" --target stickpuff-replay stickpuff-soak-script -j"$jobs" >/dev/null ||
+cmake --build "$native" --target stickpuff-replay stickpuff-soak-script stickpuff-settings-read \
+  -j"$jobs" >/dev/null ||
   die "building the native stickpuff-replay"
 
 step "cross build"
@@ -85,7 +92,7 @@ if [ -f "$build/CMakeCache.txt" ] &&
 fi
 cmake "${fresh[@]}" -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DSTICKPUFF_WINDOWS_PREFIX="$prefix" -DSTICKPUFF_WINE_PREFIX="$wine_prefix" \
-  -DSTICKPUFF_HOST_TOOLS="$host_tools/stickpuff-host-tools.cmake" \
+  -DSTICKPUFF_HOST_TOOLS="$host_tools_file" \
   -DSTICKPUFF_NATIVE_BUILD="$native" -DCMAKE_BUILD_TYPE=Release \
   "${cmake_options[@]}" >/dev/null || die "configuring the Windows build"
 # Test discovery runs the test .exe under Wine as part of the build.
@@ -121,7 +128,7 @@ python3 "$root/tests/windows/pe_check.py" --objdump x86_64-w64-mingw32-objdump \
 for file in README.txt licenses/stickpuff.txt licenses/DejaVuSans.txt licenses/SDL2.txt \
   licenses/SDL2_ttf.txt licenses/SDL2_image.txt licenses/FreeType.txt licenses/pugixml.txt \
   licenses/nlohmann-json.txt licenses/zlib.txt licenses/libsodium.txt licenses/double-conversion.txt \
-  licenses/libpng.txt \
+  licenses/libpng.txt licenses/inih.txt \
   licenses/mingw-w64-runtime-copyright.txt licenses/gcc-runtime-copyright.txt; do
   [ -s "$top/$file" ] || die "checking the zip ($file is missing)"
 done

@@ -11,4 +11,10 @@ packages=(
   dpkg-dev desktop-file-utils appstream lintian groff-base
   libmicrohttpd-dev libsqlite3-dev libpq-dev postgresql-15 sqlite3 curl systemd
 )
+# STICKPUFF_LIST_PACKAGES=1 prints the list instead, for installing several
+# lists in one go (scripts/test.sh).
+if [ "${STICKPUFF_LIST_PACKAGES:-}" = 1 ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 exec "$(dirname "$0")/lib/apt-install.sh" "${packages[@]}"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # test-web.sh: builds the web version (scripts/build-web.sh --werror) and tests it.
 #
-#   scripts/test-web.sh [--native DIR] [--browser-only]
+#   scripts/test-web.sh [--native DIR] [--host-tools FILE] [--browser-only]
 #
 # 1. Bit for bit: dist/web-tools/stickpuff-replay.js under node against the
 #    native stickpuff-replay, on a 20,000-frame seeded soak script and on the
@@ -29,22 +29,24 @@
 # only what the browser tests compare with, for a quicker round while working
 # on the page. DIR is a native build of this checkout whose stickpuff-replay,
 # stickpuff-soak-script and stickpuff-hud-text are used (scripts/test.sh passes its own); without it
-# they are built in build/web-native.
+# they are built in build/web-native. --host-tools goes to build-web.sh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 native=
 browser_only=0
+build_options=(--werror)
 while (($#)); do
   case $1 in
     --native) native=$2; shift 2 ;;
+    --host-tools) build_options+=(--host-tools "$2"); shift 2 ;;
     --browser-only) browser_only=1; shift ;;
-    *) echo "usage: $0 [--native DIR] [--browser-only]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--native DIR] [--host-tools FILE] [--browser-only]" >&2; exit 2 ;;
   esac
 done
 started=$SECONDS
 say() { echo "test-web: $* ($((SECONDS - started)) s)"; }
 
-"$root/scripts/build-web.sh" --werror
+"$root/scripts/build-web.sh" "${build_options[@]}"
 say "built"
 if [ -z "$native" ]; then
   native=$root/build/web-native
@@ -249,20 +251,11 @@ fi
 if ! node "$root/tests/web/offline_test.mjs" --dist "$root/dist/web"; then
   fail "the offline and installing test (tests/web/offline_test.mjs)"
 fi
-# These two have each failed once in a full run on a loaded machine and passed
-# at once when run again (a notice overwritten by the sound hint; the settings
-# panel not yet shown when clicked): until the cause is found, a failure is run
-# a second time and said loudly, and a second failure fails.
-twice() {
-  "$@" && return 0
-  echo "test-web: FAILED ONCE, running it again: ${*:1:2}"
-  "$@"
-}
-if ! twice node "$root/tests/web/runs_test.mjs" --dist "$root/dist/web" --replay "${native_replay[0]}" \
+if ! node "$root/tests/web/runs_test.mjs" --dist "$root/dist/web" --replay "${native_replay[0]}" \
   --recording "$root/tests/levels/gaps.rec"; then
   fail "the runs test (tests/web/runs_test.mjs)"
 fi
-if ! twice node "$root/tests/web/settings_test.mjs" --dist "$root/dist/web"; then
+if ! node "$root/tests/web/settings_test.mjs" --dist "$root/dist/web"; then
   fail "the page's settings panel (tests/web/settings_test.mjs)"
 fi
 say "browser tests done"

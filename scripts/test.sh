@@ -2,40 +2,133 @@
 # Builds stickpuff and runs every test: the plain build, then the same suite
 # under AddressSanitizer + UndefinedBehaviorSanitizer, then the packages, then
 # a short fuzzing pass, then the web build's tests and the Windows build's.
+#
+# The libraries the web and Windows builds link are built from Debian's
+# sources into a cache on the first run. They are started in the background as
+# soon as the packages are in, at a lower priority, so that they take the CPU
+# the native builds and tests leave idle (linking, configure scripts, tests
+# that wait on a window) instead of adding their whole time at the end.
+#
+# Each step prints its wall and CPU time when it ends, and a table of them all
+# at the end: where a fresh machine's time goes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
-"$root/scripts/install-deps.sh"
+logs=$root/build/test-logs
+mkdir -p "$logs"
+started=$SECONDS
+
+# The CPU seconds this shell's finished children have used so far.
+# (`times` runs in this shell, not in a subshell, which would have no children.)
+children_cpu() {
+  local user sys
+  times >"$logs/.times"
+  { read -r _; read -r user sys; } <"$logs/.times"
+  awk -v u="$user" -v s="$sys" 'function sec(t) { split(t, p, "m"); return p[1] * 60 + p[2] }
+    BEGIN { printf "%d", sec(u) + sec(s) }'
+}
+step_times=()
+# step NAME COMMAND...: runs COMMAND as one step of the run and notes its times.
+step() {
+  local name=$1 wall=$SECONDS cpu
+  shift
+  children_cpu >"$logs/.cpu"
+  cpu=$(<"$logs/.cpu")
+  echo "== $name =="
+  "$@"
+  wall=$((SECONDS - wall))
+  children_cpu >"$logs/.cpu"
+  cpu=$(($(<"$logs/.cpu") - cpu))
+  step_times+=("$(printf '%-44s %5d s wall %6d s CPU' "$name" "$wall" "$cpu")")
+  echo "== $name: ${wall} s wall, ${cpu} s CPU =="
+}
+
+# Every package any stage needs, in one apt transaction rather than four.
+install_packages() {
+  local packages
+  mapfile -t packages < <(
+    for list in install-deps.sh windows/install-packages.sh web/install-packages.sh; do
+      STICKPUFF_LIST_PACKAGES=1 "$root/scripts/$list"
+    done | sort -u
+  )
+  "$root/scripts/lib/apt-install.sh" "${packages[@]}"
+  "$root/scripts/web/install-test-packages.sh"
+}
+step "packages" install_packages
+
+# The cross builds' libraries and the Wine prefix, behind the native builds.
+# STICKPUFF_JOBS=1: the foreground build has the two cores; these fill gaps.
+background=()
+start_background() {
+  local name=$1
+  shift
+  (STICKPUFF_JOBS=1 nice -n 10 "$@" >"$logs/$name.log" 2>&1) &
+  background+=("$name:$!")
+}
+start_background windows-libs "$root/scripts/windows/build-libs.sh"
+start_background wine-prefix "$root/scripts/windows/wine-prefix.sh"
+start_background web-libs "$root/scripts/web/build-libs.sh"
+# wait_background NAME: waits for it, failing the run with its log if it failed.
+wait_background() {
+  local entry
+  for entry in "${background[@]}"; do
+    [ "${entry%%:*}" = "$1" ] || continue
+    if ! wait "${entry#*:}"; then
+      tail -40 "$logs/$1.log" >&2
+      echo "test: $1 failed (whole log in $logs/$1.log)" >&2
+      exit 1
+    fi
+    echo "$1: $(grep -c . "$logs/$1.log") lines of log in $logs/$1.log, ready"
+  done
+}
 
 run_suite() {
-  local dir=$1; shift
+  local dir=$1
+  shift
   cmake -S "$root" -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j"$jobs"
   (cd "$dir" && ctest --output-on-failure -j"$jobs")
 }
 
-echo "== build and test (release) =="
 # Hardened as the packages are, since they are made from this build.
-run_suite "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTICKPUFF_WERROR=ON -DSTICKPUFF_HARDENING=ON
+release=$root/build/test
+step "build and test (release)" run_suite "$release" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DSTICKPUFF_WERROR=ON -DSTICKPUFF_HARDENING=ON
+# The release build's asset generator and embedder, which every other build
+# here imports rather than compiling and running its own: the same bytes, once.
+host_tools=$release/stickpuff-host-tools.cmake
 
 # Built with clang, so every change is also proven to compile with a second compiler.
-echo "== build and test with clang (ASan + UBSan) =="
-CC=clang CXX=clang++ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DSTICKPUFF_SANITIZE=ON -DSTICKPUFF_BENCH=OFF -DSTICKPUFF_WERROR=ON \
-    -DSTICKPUFF_SLOW_TESTS=ON
+sanitize_suite() {
+  CC=clang CXX=clang++ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    run_suite "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DSTICKPUFF_SANITIZE=ON \
+    -DSTICKPUFF_BENCH=OFF -DSTICKPUFF_WERROR=ON -DSTICKPUFF_SLOW_TESTS=ON \
+    -DSTICKPUFF_HOST_TOOLS="$host_tools"
+}
+step "build and test with clang (ASan + UBSan)" sanitize_suite
 
-echo "== packages: install, run and purge the .deb =="
 # Packaged from the release build above rather than a third build of its own.
-mapfile -t packages < <("$root/scripts/package.sh" "$root/build/test")
-sudo_cmd=()
-[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-"${sudo_cmd[@]}" "$root/tests/package_test.sh" "$root/build/test" "${packages[0]}"
+package_test() {
+  local packages sudo_cmd=()
+  mapfile -t packages < <("$root/scripts/package.sh" "$release")
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" "$root/tests/package_test.sh" "$release" "${packages[0]}"
+}
+step "packages: install, run and purge the .deb" package_test
 
-if [ -x "$root/scripts/fuzz.sh" ]; then
-  echo "== fuzzing (brief) =="
-  "$root/scripts/fuzz.sh" 10
-fi
-"$root/scripts/test-web.sh" --native "$root/build/test"  # the web build, under node and in Chromium
-# The Windows build under Wine; the release build above is the Linux side of its identity test.
-"$root/scripts/build-windows.sh" --native "$root/build/test" -- -DSTICKPUFF_WERROR=ON
+step "fuzzing (brief)" "$root/scripts/fuzz.sh" 10
+
+step "web libraries (waited for)" wait_background web-libs
+# The web build, under node and in Chromium.
+step "web: build and test" "$root/scripts/test-web.sh" --native "$release" --host-tools "$host_tools"
+
+step "Windows libraries and Wine prefix (waited for)" eval 'wait_background windows-libs; wait_background wine-prefix'
+# The release build above is the Linux side of the Windows build's identity test.
+step "Windows: build and test under Wine" "$root/scripts/build-windows.sh" --native "$release" \
+  --host-tools "$host_tools" -- -DSTICKPUFF_WERROR=ON
+
+echo "== where the time went =="
+printf '%s\n' "${step_times[@]}"
+echo "whole run: $((SECONDS - started)) s wall"
 echo "All tests passed."

@@ -67,6 +67,13 @@ TEST(GameCommandLine, AcceptedCommandLinesAskForWhatTheySay) {
       {"the settings back to the defaults", {"--reset-settings"}, With([](TGameOptions& o) {
          o.ResetSettings = true;
        })},
+      {"the bests cleared after asking", {"--reset-bests"}, With([](TGameOptions& o) {
+         o.ResetBests = true;
+       })},
+      {"the bests cleared without asking", {"--yes", "--reset-bests"}, With([](TGameOptions& o) {
+         o.ResetBests = true;
+         o.Yes = true;
+       })},
   };
   for (const TGoodCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -84,6 +91,8 @@ TEST(GameCommandLine, AcceptedCommandLinesAskForWhatTheySay) {
     EXPECT_EQ(got.ListKeys, c.expected.ListKeys);
     EXPECT_EQ(got.Settings, c.expected.Settings);
     EXPECT_EQ(got.ResetSettings, c.expected.ResetSettings);
+    EXPECT_EQ(got.ResetBests, c.expected.ResetBests);
+    EXPECT_EQ(got.Yes, c.expected.Yes);
   }
 }
 
@@ -121,6 +130,9 @@ TEST(GameCommandLine, BadCommandLinesAreRefusedWithTheirFault) {
       {{"--settings", "--list-keys"}, "--settings needs a file name, not '--list-keys'"},
       {{"--settings", "a", "--settings=b"}, "--settings is given twice"},
       {{"--reset-settings=1"}, "--reset-settings takes no value"},
+      {{"--reset-bests=all"}, "--reset-bests takes no value"},
+      {{"--yes"}, "--yes goes only with --reset-bests"},
+      {{"--reset-settings", "--yes"}, "--yes goes only with --reset-bests"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -147,6 +159,8 @@ TEST(GameCommandLine, HelpNamesEveryOptionAndEveryKey) {
                            "--list-keys",
                            "--settings FILE",
                            "--reset-settings",
+                           "--reset-bests",
+                           "--yes",
                            "P (a game controller's Start button)",
                            "M turns it off and on",
                            "Backspace",

@@ -26,7 +26,7 @@ fail() {
 run() {
   status=0
   env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$work" \
-    XDG_CONFIG_HOME="$work/config" \
+    XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
     SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
     timeout 10 "$game" "$@" >"$work/out" 2>"$work/err" || status=$?
   out=$(cat "$work/out")
@@ -39,7 +39,7 @@ run --help
 [ "$status" = 0 ] || fail "--help: exit status $status ($err)"
 [ -z "$err" ] || fail "--help wrote to standard error: $err"
 for item in --scale --fullscreen --mute --record --play --trace --settings --reset-settings \
-  --list-keys --version F11 Alt+Enter Escape pause; do
+  --reset-bests --yes --list-keys --version F11 Alt+Enter Escape pause; do
   grep -q -- "$item" <<<"$out" || fail "--help does not mention $item"
 done
 run --version
@@ -47,7 +47,7 @@ run --version
   fail "--version: status $status, out '$out', err '$err'"
 
 for args in "--bogus" "--scale 0" "--scale 9" "--scale two" "--scale" "--record" "level2" \
-  "--mute=1" "--help --bogus" "--settings" "--settings --list-keys" "--list-keys=yes"; do
+  "--mute=1" "--help --bogus" "--settings" "--settings --list-keys" "--list-keys=yes" "--yes"; do
   # shellcheck disable=SC2086
   run $args
   [ "$status" = 2 ] || fail "$args: exit status $status, not 2"
@@ -97,7 +97,8 @@ run --list-keys
 grep -qx "; the keys and pad controls in force; settings file: $work/config/stickpuff/settings.ini" <<<"$out" ||
   fail "--list-keys does not name the settings file: $out"
 for line in 'walk_left = @H, Left, Keypad 4' 'jump = @Z, Space' 'pause = P' 'quit = Escape' \
-  'fullscreen = F11, Alt+Return, Alt+Keypad Enter' 'jump = a' 'pause = start'; do
+  'fullscreen = F11, Alt+Return, Alt+Keypad Enter' 'jump = a' 'pause = start' 'levels = Tab' \
+  'menu_back = Escape' 'menu_choose = Return, Keypad Enter, Space' 'levels = leftshoulder' 'again = x' 'next_level = y' 'menu_up = dpup'; do
   grep -qxF "$line" <<<"$out" || fail "--list-keys does not list '$line': $out"
 done
 [ ! -e "$work/config" ] || fail "--list-keys made the settings folder"
@@ -119,6 +120,36 @@ run --settings "$work/other.ini" --reset-settings --list-keys
 grep -qxF "; the keys and pad controls in force; settings file: $work/other.ini" <<<"$out" ||
   fail "--settings FILE is not the file in force: $out"
 cmp -s "$work/mine.ini" "$work/config/stickpuff/settings.ini" || fail "--settings FILE changed the usual file"
+
+# --reset-bests: nothing goes without the player's word, and a file that is no
+# best of the game's never goes.
+bests=$work/data/stickpuff/bests
+level=$(printf 'e%.0s' $(seq 64))
+mkdir -p "$bests"
+printf '# stickpuff personal best: 3 ticks\n# level sha256:%s hills\n3 R\n' "$level" >"$bests/$level.rec"
+printf 'mine\n' >"$bests/notes.txt"
+run --reset-bests </dev/null
+[ "$status" = 2 ] && grep -q -- '--reset-bests asks before it clears.*give --yes' <<<"$err" ||
+  fail "--reset-bests without a terminal: status $status, $err"
+[ -e "$bests/$level.rec" ] || fail "--reset-bests without a terminal cleared the bests"
+# On a terminal (script(1) makes one) it asks, and 'n' keeps them.
+if command -v script >/dev/null; then
+  answer=$(printf 'n\n' | XDG_DATA_HOME="$work/data" timeout 10 script -qec "'$game' --reset-bests" /dev/null) ||
+    fail "--reset-bests answered 'n': status $?"
+  grep -q "Clear the personal bests of 1 level kept in $bests? .*\[y/N\]" <<<"$answer" &&
+    grep -q 'the personal bests are kept' <<<"$answer" || fail "--reset-bests on a terminal: $answer"
+  [ -e "$bests/$level.rec" ] || fail "--reset-bests answered 'n' cleared the bests"
+fi
+run --reset-bests --yes </dev/null
+[ "$status" = 0 ] && [ "$out" = "cleared the personal bests of 1 level" ] ||
+  fail "--reset-bests --yes: status $status, out '$out', err '$err'"
+[ "$err" = "stickpuff: $bests/notes.txt: is not a personal best (a best is named by its level's SHA-256 and .rec); the game leaves it as it is" ] ||
+  fail "--reset-bests --yes: the stranger in the folder is not reported in one line: $err"
+[ ! -e "$bests/$level.rec" ] && [ "$(cat "$bests/notes.txt")" = mine ] ||
+  fail "--reset-bests --yes: $(ls -a "$bests")"
+run --reset-bests </dev/null
+[ "$status" = 0 ] && [ "$out" = "no personal bests to clear in $bests" ] ||
+  fail "--reset-bests with none kept: status $status, out '$out'"
 
 replay_version=$("$replay" --version)
 [ "$replay_version" = "stickpuff-replay $version" ] || fail "stickpuff-replay --version: $replay_version"

@@ -22,12 +22,13 @@
 #include "engine/dx_input.h"
 #include "engine/dx_sound.h"
 #include "platform/client_area.h"
+#include "platform/file_gate.h"
 #include "platform/ttf_font.h"
 #include "platform/view_scale.h"
+#include "replay/replay_game.h"
 #include "replay/replay_script.h"
 #include "replay/scripted_input.h"
 #include "replay/trace_line.h"
-#include "replay_game.h"
 #include "soak_generator.h"
 #include "world/level_file.h"
 
@@ -202,7 +203,7 @@ std::vector<uint32_t> ExpectedScreen(const TSurface& frame, int32_t width, int32
 // way: walking scrolls the view for as long as the map lasts, four rows of
 // tiles moving with it (the level the pacing measurement walks on).
 world::TLevel LongWalkLevel() {
-  return world::ReadLevelFile(STICKPUFF_LONG_WALK_LEVEL);
+  return world::ReadLevelFile(STICKPUFF_LONG_WALK_LEVEL, platform::SystemFileGate());
 }
 
 // What is held in frame `i`: a walk to the right far into the map, with jumps

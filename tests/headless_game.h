@@ -38,13 +38,15 @@ struct TInputs {
 class THeadlessGame {
  public:
   // Starts from the program's initial state, shows the form and initialises the display.
-  explicit THeadlessGame(engine::IFontRasterizer* font = nullptr) {
+  explicit THeadlessGame(engine::IFontRasterizer* font = nullptr,
+                         const world::TLevel& level = world::BuiltInLevel()) {
     world::ResetWorld();
     player::ResetPlayerState();
     clouds::RandSeed = 0;
     services_ = std::make_unique<app::TPlatformServices>(app::TPlatformServices{
         clock, presenter, font != nullptr ? *font : null_font_, keys, joystick_});
     form = std::make_unique<app::TForm1>(*services_);
+    form->Level = level;
     form->DXWaveList1.OnStart = [this](const engine::TWaveCollectionItem& wave) {
       started_waves.push_back(wave.Name);
     };

@@ -4,10 +4,12 @@
 // test (scripts/test-web.sh) plays them in a browser against the native tool.
 
 #include "replay/kept_run.h"
+#include "platform/file_gate.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -50,7 +52,8 @@ class TKeptGame {
     form_ = std::make_unique<app::TForm1>(*services_);
     form_->Level = level;
     tap_ = std::make_unique<TTickTap>(*form_);
-    run_->Attach(*form_, *tap_);
+    run_->Run().Attach(*form_, *tap_);
+    run_->Follow(*form_);
     run_->KeepTrace(true);
     form_->Show();
   }
@@ -125,7 +128,7 @@ std::vector<TScriptEntry> Script(const std::string& text) {
 }
 
 world::TLevel Shipped(const std::string& name) {
-  return app::LoadLevel(name, {kLevels});
+  return app::LoadLevel(name, {kLevels}, platform::SystemFileGate());
 }
 
 TEST(KeptRun, IsWhatRecordWritesAtEveryMomentAndReplaysToTheTicksPlayed) {
@@ -170,6 +173,53 @@ TEST(KeptRun, AnotherLevelBeginsANewRunAsAFreshGameOnItWouldPlay) {
   EXPECT_EQ(game.Run().TraceText(), fresh.Run().TraceText());
   EXPECT_EQ(ToolTrace(game.Run().RecordingText(), {"--level", (kLevels / "hills.tmx").string()}),
             game.Run().TraceText());
+}
+
+// A map with a finish far off and a floor of six cells under the start:
+// walking right falls out of the view.
+std::string LedgeMap() {
+  std::string rows;
+  for (int row = 0; row < 15; ++row) {
+    for (int col = 0; col < 12; ++col) {
+      rows += (row == 10 && col <= 5) ? "4" : "0";
+      rows += (row == 14 && col == 11) ? "\n" : ",";
+    }
+    if (row < 14) rows += "\n";
+  }
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" "
+         "orientation=\"orthogonal\" renderorder=\"right-down\" width=\"12\" height=\"15\" "
+         "tilewidth=\"32\" tileheight=\"32\" infinite=\"0\">\n <tileset firstgid=\"1\" "
+         "name=\"t\" tilewidth=\"32\" tileheight=\"32\" tilecount=\"60\" columns=\"10\"/>\n"
+         " <layer name=\"Ground\" width=\"12\" height=\"15\"><data encoding=\"csv\">\n" +
+         rows +
+         "</data></layer>\n <objectgroup name=\"Objects\"><object name=\"finish\" x=\"352\" "
+         "y=\"0\" width=\"32\" height=\"320\"/></objectgroup>\n</map>\n";
+}
+
+TEST(KeptRun, AFallThatEndsATryIsARestartLineThatTheToolAndPlaybackReplay) {
+  const fs::path dir = fs::temp_directory_path() / "stickpuff-kept-run-fall";
+  fs::create_directories(dir);
+  const fs::path map = dir / "ledge.tmx";
+  { std::ofstream(map) << LedgeMap(); }
+  const world::TLevel ledge = app::LoadLevel(map.string(), {}, platform::SystemFileGate());
+  ASSERT_TRUE(ledge.Finish.has_value());
+
+  TKeptGame game(ledge);
+  game.Frames(150, kRight);  // off the ledge, out of the view, and back at the start
+  game.Frames(20, kRightJump);
+  const std::string recording = game.Run().RecordingText();
+  const size_t restart = recording.find("\nrestart\n");
+  ASSERT_NE(restart, std::string::npos) << recording;
+  EXPECT_EQ(recording.find("\nrestart\n", restart + 1), std::string::npos)
+      << "one fall, one restart";
+  EXPECT_EQ(ToolTrace(recording, {"--level", map.string()}), game.Run().TraceText());
+
+  TKeptGame replayed(ledge);
+  replayed.Run().PlayRecording(ledge, Script(recording));
+  replayed.Frames(170);
+  EXPECT_EQ(replayed.Run().TraceText(), game.Run().TraceText());
+  EXPECT_EQ(replayed.Run().RecordingText(), recording) << "played, it records the same run";
+  fs::remove_all(dir);
 }
 
 TEST(KeptRun, AnOpenedRunPlaysFromItsLevelsStartThenThePlayerGoesOnInTheSameRun) {
@@ -246,7 +296,8 @@ TEST(OpenRun, PlaysOnTheLevelPlayedOrTheShippedLevelItNamesAndRefusesAnyOther) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     try {
-      const TOpenedRun run = OpenRun(c.text, "run.rec", c.playing, {kLevels});
+      const TOpenedRun run =
+          OpenRun(c.text, "run.rec", c.playing, {kLevels}, platform::SystemFileGate());
       ASSERT_NE(c.plays_on, nullptr) << "played on " << run.Level.Name;
       EXPECT_EQ(LevelTagOf(run.Level).Digest, LevelTagOf(*c.plays_on).Digest)
           << "played on " << run.Level.Name;

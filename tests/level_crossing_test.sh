@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# A level that comes with the game can be crossed: a run recorded on it, played
-# by the replay tool, scrolls the view to the end of the map (col=80, the last
-# column the view reaches) and leaves the figure standing inside the map, not
-# fallen off it. The recording names its level by fingerprint, so after the
-# map is edited the tool refuses it: record a new run across the level.
+# A level that comes with the game can be finished: a run recorded on it,
+# played by the replay tool, reaches the finish at the map's far end, where
+# the figure stops for good; it never falls out of the view on the way. The
+# recording names its level by fingerprint, so after the map is edited the
+# tool refuses it: record a new run across the level.
 #
 #   level_crossing_test.sh REPLAY LEVEL RECORDING
 set -euo pipefail
@@ -16,19 +16,23 @@ fail() {
 }
 
 status=0
-trace=$("$replay" --level "$level" --trace <"$recording" 2>&1) || status=$?
-((status == 0)) || fail "the replay tool refused the run (exit $status): $(tail -n1 <<<"$trace")"
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
+trace=$("$replay" --level "$level" --trace --stats <"$recording" 2>"$errors") || status=$?
+((status == 0)) || fail "the replay tool refused the run (exit $status): $(tail -n1 "$errors")"
 
-scrolled=$(grep -m1 -n ' col=80 ' <<<"$trace" | cut -d: -f1 || true)
-[ -n "$scrolled" ] || fail "the view never reached the end of the map: $(tail -n1 <<<"$trace")"
+finish=$(sed -n 's/.* finish_tick=\([^ ]*\).*/\1/p' "$errors")
+[[ $finish =~ ^[0-9]+$ ]] || fail "the run does not reach the finish: $(tail -n1 <<<"$trace")"
 
-# The last frame: standing (not in the air), feet inside the map's 15 rows and
-# the figure inside the 632-pixel view, the view still at the end.
+# From the finish on, the figure stands where it reached it: the last frame
+# is the finish frame, the figure on the map and seen in the 632-pixel view
+# (a run to the right drifts it toward the view's edge, so at least in part),
+# the view near the map's end.
 last=$(tail -n1 <<<"$trace")
 field() { sed -n "s/.* $1=\([^ ]*\) .*/\1/p" <<<"$last"; }
-[ "$(field air)" = 0 ] || fail "the figure is not standing at the end: $last"
-[ "$(field col)" = 80 ] || fail "the view left the end of the map again: $last"
-awk -v x="$(field X)" -v y="$(field Y)" 'BEGIN { exit !(x >= 0 && x + 32 <= 632 && y + 48 <= 15 * 32) }' ||
-  fail "the figure is not on the map in view at the end: $last"
-echo "$level: the view reaches the end at frame $scrolled of $(wc -l <<<"$trace"); at the end: $last" |
-  cut -c1-200
+awk -v x="$(field X)" -v y="$(field Y)" 'BEGIN { exit !(x + 32 > 0 && x < 632 && y + 48 <= 15 * 32) }' ||
+  fail "the figure is not on the map in view at the finish: $last"
+(("$(field col)" >= 70)) || fail "the finish is not at the far end: $last"
+! grep -q ' Y=\(4[6-9][0-9]\|[5-9][0-9][0-9]\)' <<<"$trace" ||
+  fail "the figure fell out of the view on the way"
+echo "$level: finished in $finish ticks; at the finish: $last" | cut -c1-200

@@ -8,9 +8,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/file_gate.h"
+#include "support/device_names.h"
 #include "support/run_program.h"
 #include "world/level_digest.h"
 
@@ -291,7 +294,7 @@ TEST(LevelFile, AnExternalTilesetIsReadBesideTheMap) {
   write(dir / "maps" / "missing.tmx", map_using("nowhere.tsx"));
   write(dir / "maps" / "device.tmx", map_using("/dev/zero"));
 
-  const TLevel level = ReadLevelFile(dir / "maps" / "good.tmx");
+  const TLevel level = ReadLevelFile(dir / "maps" / "good.tmx", platform::SystemFileGate());
   ExpectSmallLevel(level, "an external .tsx");
   EXPECT_EQ(level.Name, "good") << "named after the file";
   std::vector<std::pair<const char*, const char*>> faults = {{"small.tmx", "16 × 16"},
@@ -304,12 +307,93 @@ TEST(LevelFile, AnExternalTilesetIsReadBesideTheMap) {
   }
   for (const auto& [file, words] : faults) {
     try {
-      ReadLevelFile(dir / "maps" / file);
+      ReadLevelFile(dir / "maps" / file, platform::SystemFileGate());
       ADD_FAILURE() << file << " was read";
     } catch (const ELevelError& error) {
       const std::string message = error.what();
       EXPECT_EQ(message.rfind((dir / "maps" / file).string() + ": ", 0), 0u) << message;
       EXPECT_NE(message.find(words), std::string::npos) << message;
+    }
+  }
+  fs::remove_all(dir);
+}
+
+std::string TmxFinish(const std::string& attributes, const std::string& inside = "") {
+  return "<object id=\"2\" name=\"finish\" " + attributes + ">" + inside + "</object>";
+}
+
+TEST(LevelFile, TheFinishIsTheRectangleNamedSoInWholeMapPixels) {
+  const struct {
+    const char* tmx;   // the object's attributes in XML
+    const char* json;  // and in JSON
+    std::optional<engine::TRect> finish;
+  } cases[] = {
+      {"x=\"96\" y=\"0\" width=\"32\" height=\"96\"",
+       "\"x\": 96, \"y\": 0, \"width\": 32, \"height\": 96", engine::TRect{96, 0, 128, 96}},
+      // Edges round to whole pixels, ties to even.
+      {"x=\"96.5\" y=\"0.4\" width=\"32\" height=\"95.2\"",
+       "\"x\": 96.5, \"y\": 0.4, \"width\": 32, \"height\": 95.2", engine::TRect{96, 0, 128, 96}},
+      // Tiled leaves out x and y of 0.
+      {"width=\"256\" height=\"192\"", "\"width\": 256, \"height\": 192",
+       engine::TRect{0, 0, 256, 192}},
+      // Another name is the editor's business.
+      {"x=\"0\" y=\"0\" width=\"32\" height=\"32\" name=\"goal\"", nullptr, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    std::string tmx_object = TmxFinish(c.tmx);
+    if (!c.finish) tmx_object = "<object id=\"2\" " + std::string(c.tmx) + "/>";
+    EXPECT_EQ(Read(Tmx(8, 6, {{"Ground", kEmpty8x6}}, tmx_object)).Finish, c.finish) << c.tmx;
+    if (c.json == nullptr) continue;
+    const std::string json_finish =
+        std::string("{\"type\": \"objectgroup\", \"name\": \"o\", \"objects\": [{\"name\": ") +
+        "\"finish\", " + c.json + "}]}";
+    EXPECT_EQ(Read(Tmj(8, 6, {{"Ground", kEmpty8x6}}, json_finish)).Finish, c.finish) << c.json;
+  }
+  EXPECT_FALSE(Read(Tmx(8, 6, {{"Ground", kEmpty8x6}})).Finish.has_value());
+}
+
+// A map names its tileset freely. On Windows these names are devices wherever
+// they stand (reading CONIN$ would wait on the console for ever, NUL read as
+// an empty file): each is refused in the one line of any bad map, before
+// anything is opened to read, and the system's gate says so. Elsewhere they
+// are names like any other, and the files they name are read.
+TEST(LevelFile, AMapCannotNameAWindowsDevice) {
+  const fs::path dir =
+      fs::temp_directory_path() / ("stickpuff-device-names-" + std::to_string(test::ProcessId()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "maps" / "sub");
+  const char* const kSources[] = {"CON",    "con.tsx",      "NUL",        "NUL.tsj",
+                                  "COM1",   "sub/COM1.tsx", "LPT1",       "../lpt1.tsx",
+                                  "CONIN$", "sub/CON",      "sub/NUL.tsx"};
+  const bool windows = test::FileNamesHoldDevices();
+  if (!windows) {
+    // Plain files of those names, to be read. (Made on Windows, they would be
+    // written to the devices.)
+    for (const char* source : kSources) {
+      std::ofstream(dir / "maps" / source, std::ios::binary)
+          << "<?xml version=\"1.0\"?><tileset name=\"t\" tilewidth=\"32\" tileheight=\"32\" "
+             "tilecount=\"60\" columns=\"10\"/>";
+    }
+  }
+  for (const char* source : kSources) {
+    SCOPED_TRACE(source);
+    const fs::path map = dir / "maps" / "uses-device.tmx";
+    std::ofstream(map, std::ios::binary)
+        << Tmx(4, 3, {{"Ground", kSmall}}, "",
+               std::string(" <tileset firstgid=\"1\" source=\"") + source + "\"/>\n");
+    const std::optional<std::string> refusal =
+        platform::SystemFileGate().Refusal(dir / "maps" / source);
+    EXPECT_EQ(refusal.has_value(), windows) << refusal.value_or("");
+    try {
+      const TLevel level = ReadLevelFile(map, platform::SystemFileGate());
+      EXPECT_FALSE(windows) << "read";
+      ExpectSmallLevel(level, "a tileset of that name on a system without such devices");
+    } catch (const ELevelError& error) {
+      const std::string message = error.what();
+      EXPECT_TRUE(windows) << message;
+      EXPECT_EQ(message.find('\n'), std::string::npos) << "one line: " << message;
+      EXPECT_EQ(message.rfind(map.string() + ": the tileset '" + source + "' (", 0), 0u) << message;
+      EXPECT_NE(message.find("device"), std::string::npos) << message;
     }
   }
   fs::remove_all(dir);
@@ -407,6 +491,32 @@ TEST(LevelFile, EveryFaultEndsInOneLineNamingTheFile) {
       {Tmx(4, 3, {{"Ground", kSmall}}, TmxStart("10", "20") + TmxStart("30", "20")),
        "2 start points"},
       {Tmj(4, 3, {{"Bad\\nname", flipped}}), "layer 'Bad?name'"},
+      {Tmx(4, 3, {{"Ground", kSmall}}, TmxFinish("x=\"10\" y=\"10\"", "<point/>")),
+       "'finish' is not a rectangle"},
+      {Tmx(4, 3, {{"Ground", kSmall}},
+           TmxFinish("x=\"10\" y=\"10\" width=\"5\" height=\"5\"", "<ellipse/>")),
+       "'finish' is not a rectangle"},
+      {Tmx(4, 3, {{"Ground", kSmall}},
+           TmxFinish("gid=\"4\" x=\"0\" y=\"32\" width=\"32\" "
+                     "height=\"32\"")),
+       "'finish' is not a rectangle"},
+      {Tmj(4, 3, {{"Ground", kSmall}},
+           "{\"type\": \"objectgroup\", \"objects\": [{\"name\": \"finish\", \"x\": 1, "
+           "\"y\": 1, \"width\": 5, \"height\": 5, \"ellipse\": true}]}"),
+       "'finish' is not a rectangle"},
+      {Tmx(4, 3, {{"Ground", kSmall}}, TmxFinish("x=\"10\" y=\"10\" width=\"0\" height=\"5\"")),
+       "has no area"},
+      {Tmx(4, 3, {{"Ground", kSmall}}, TmxFinish("x=\"100\" y=\"10\" width=\"29\" height=\"5\"")),
+       "reaches outside the map"},
+      {Tmx(4, 3, {{"Ground", kSmall}}, TmxFinish("x=\"-1\" y=\"10\" width=\"8\" height=\"5\"")),
+       "reaches outside the map"},
+      {Tmx(4, 3, {{"Ground", kSmall}},
+           TmxFinish("x=\"1\" y=\"1\" width=\"8\" height=\"5\"") +
+               TmxFinish("x=\"20\" y=\"1\" width=\"8\" height=\"5\"")),
+       "2 finishes"},
+      {Tmj(4, 3, {{"Ground", kSmall}},
+           "{\"type\": \"objectgroup\", \"objects\": [{\"name\": \"finish\", \"x\": \"1\"}]}"),
+       "the finish's x is not a number"},
   };
   for (const auto& c : cases) {
     try {
@@ -430,7 +540,7 @@ TEST(LevelFile, AFileTooLargeForAnyMapIsRefusedUnread) {
     for (uintmax_t written = 0; written <= MaxMapFileBytes; written += block.size()) out << block;
   }
   try {
-    ReadLevelFile(path);
+    ReadLevelFile(path, platform::SystemFileGate());
     ADD_FAILURE() << "read";
   } catch (const ELevelError& error) {
     EXPECT_NE(std::string(error.what()).find("larger than any map"), std::string::npos)

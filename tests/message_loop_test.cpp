@@ -9,10 +9,12 @@
 
 #include <SDL.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/form1.h"
+#include "app/level_menu.h"
 #include "clouds/random.h"
 #include "engine/component_error.h"
 #include "platform/key_chords.h"
@@ -172,6 +174,132 @@ TEST_F(MessageLoopTest, AFocusRegainedWhilePausedStaysPaused) {
   EXPECT_TRUE(form_->DXTimer1.Running());
 }
 
+SDL_Event KeyDown(SDL_Scancode code, SDL_Keycode sym, Uint32 type = SDL_KEYDOWN) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym = {code, sym, KMOD_NONE, 0};
+  return e;
+}
+SDL_Event KeyUp(SDL_Scancode code, SDL_Keycode sym) {
+  return KeyDown(code, sym, SDL_KEYUP);
+}
+
+// The level menu as the loop drives it: its key opens it and stops the game's
+// ticks, its keys and the pointer move and choose, Escape closes it and not
+// the game, and the game goes on once it is closed.
+class LevelMenuLoopTest : public MessageLoopTest {
+ protected:
+  void SetUp() override {
+    MessageLoopTest::SetUp();
+    loop_->LevelMenuEntries = [](size_t& selected) {
+      selected = 1;
+      return std::vector<app::TLevelMenuEntry>{
+          {"classic", "classic", std::nullopt}, {"gaps", "gaps", 3751}, {"hills", "hills", {}}};
+    };
+    loop_->OnLevelChosen = [this](const app::TLevelMenuEntry& entry) {
+      chosen_.push_back(entry.Load);
+      running_when_chosen_ = form_->DXTimer1.Running();
+    };
+  }
+  app::TLevelMenu& Menu() { return form_->LevelMenu; }
+  // A left click at the window's point (x, y).
+  void Click(int32_t x, int32_t y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = window_->Id();
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    loop_->Handle(e);
+  }
+
+  std::vector<std::string> chosen_;
+  bool running_when_chosen_ = true;
+};
+
+TEST_F(LevelMenuLoopTest, TabOpensTheMenuStoppingTheTicksAndEscapeClosesItNotTheGame) {
+  ASSERT_TRUE(form_->DXTimer1.Running());
+  loop_->Handle(KeyDown(SDL_SCANCODE_TAB, SDLK_TAB));
+  ASSERT_TRUE(Menu().IsOpen());
+  EXPECT_EQ(Menu().Selected(), 1u) << "the level played is picked out";
+  EXPECT_FALSE(form_->DXTimer1.Running()) << "the game does not tick under the menu";
+  loop_->Handle(KeyDown(SDL_SCANCODE_P, SDLK_p));
+  loop_->Handle(KeyDown(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE));
+  EXPECT_FALSE(loop_->Paused()) << "the game's keys wait while the menu is open";
+  loop_->Handle(KeyDown(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE));
+  EXPECT_FALSE(Menu().IsOpen());
+  EXPECT_FALSE(form_->CloseRequested()) << "Escape in the menu closes the menu alone";
+  EXPECT_FALSE(form_->DXTimer1.Running()) << "the game waits for the key to be let go";
+  loop_->Handle(KeyUp(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE));
+  EXPECT_TRUE(form_->DXTimer1.Running());
+  EXPECT_TRUE(chosen_.empty());
+  loop_->Handle(KeyDown(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE));
+  EXPECT_TRUE(form_->CloseRequested()) << "out of the menu, Escape quits as ever";
+}
+
+TEST_F(LevelMenuLoopTest, TheKeysMoveAndChooseAndTheGameGoesOnWithTheLevelChosen) {
+  loop_->Handle(KeyDown(SDL_SCANCODE_TAB, SDLK_TAB));
+  loop_->Handle(KeyDown(SDL_SCANCODE_DOWN, SDLK_DOWN));
+  loop_->Handle(KeyDown(SDL_SCANCODE_DOWN, SDLK_DOWN));  // from the last round to the first
+  loop_->Handle(KeyDown(SDL_SCANCODE_UP, SDLK_UP));      // and back round to the last
+  loop_->Handle(KeyDown(SDL_SCANCODE_RETURN, SDLK_RETURN));
+  EXPECT_EQ(chosen_, std::vector<std::string>{"hills"});
+  EXPECT_FALSE(running_when_chosen_) << "the level starts before any tick";
+  EXPECT_FALSE(Menu().IsOpen());
+  // Return is the fart key too: the level's first tick must not find it held.
+  EXPECT_FALSE(form_->DXTimer1.Running());
+  loop_->Handle(KeyUp(SDL_SCANCODE_SPACE, SDLK_SPACE));
+  EXPECT_FALSE(form_->DXTimer1.Running()) << "another key let go";
+  loop_->Handle(KeyUp(SDL_SCANCODE_RETURN, SDLK_RETURN));
+  EXPECT_TRUE(form_->DXTimer1.Running());
+  // Tab opens it again and Tab closes it.
+  loop_->Handle(KeyDown(SDL_SCANCODE_TAB, SDLK_TAB));
+  EXPECT_TRUE(Menu().IsOpen());
+  loop_->Handle(KeyDown(SDL_SCANCODE_TAB, SDLK_TAB));
+  EXPECT_FALSE(Menu().IsOpen());
+  loop_->Handle(KeyUp(SDL_SCANCODE_TAB, SDLK_TAB));
+  EXPECT_TRUE(form_->DXTimer1.Running());
+}
+
+TEST_F(LevelMenuLoopTest, APadButtonChoosesAndTheGameWaitsForItsRelease) {
+  SDL_Event button{};
+  button.type = SDL_CONTROLLERBUTTONDOWN;
+  button.cbutton.button = SDL_CONTROLLER_BUTTON_LEFTSHOULDER;
+  loop_->Handle(button);
+  ASSERT_TRUE(Menu().IsOpen());
+  button.cbutton.button = SDL_CONTROLLER_BUTTON_DPAD_DOWN;
+  loop_->Handle(button);
+  button.cbutton.button = SDL_CONTROLLER_BUTTON_A;  // also jump
+  loop_->Handle(button);
+  EXPECT_EQ(chosen_, std::vector<std::string>{"hills"});
+  EXPECT_FALSE(form_->DXTimer1.Running());
+  button.type = SDL_CONTROLLERBUTTONUP;
+  loop_->Handle(button);
+  EXPECT_TRUE(form_->DXTimer1.Running());
+}
+
+TEST_F(LevelMenuLoopTest, AClickChoosesTheRowUnderThePointerInAScaledWindowToo) {
+  for (const int32_t scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    chosen_.clear();
+    window_->SetKeepsFrameSize(scale > 1);
+    SDL_SetWindowSize(window_->Handle(), 632 * scale, 453 * scale);
+    loop_->Handle(KeyDown(SDL_SCANCODE_TAB, SDLK_TAB));
+    ASSERT_TRUE(Menu().IsOpen());
+    const engine::TRect row = Menu().Layout().Row(2);
+    Click(row.Left * scale, row.Top * scale);  // the row's first pixel
+    EXPECT_EQ(chosen_, std::vector<std::string>{"hills"});
+    EXPECT_TRUE(form_->DXTimer1.Running()) << "no game key to wait for";
+    loop_->Handle(KeyDown(SDL_SCANCODE_TAB, SDLK_TAB));
+    Click((row.Left - 1) * scale, row.Top * scale);  // on the wall: nothing
+    EXPECT_TRUE(Menu().IsOpen());
+    EXPECT_EQ(chosen_.size(), 1u);
+    Click(scale, scale);  // outside the panel: closes it
+    EXPECT_FALSE(Menu().IsOpen());
+    EXPECT_EQ(chosen_.size(), 1u);
+  }
+}
+
 // Resizes the window to 800 x 600 and runs the loop until one tick has run.
 void ResizeAndTick(TSDLWindow& window, app::TForm1& form, TMessageLoop& loop) {
   SDL_SetWindowSize(window.Handle(), 800, 600);
@@ -202,7 +330,7 @@ TEST_F(MessageLoopTest, WithAScaleTheSurfaceKeepsItsSizeWhenTheWindowIsResized) 
   EXPECT_EQ(form_->DXDraw1.Surface().Height(), 453);
 }
 
-TEST(KeysPressed, TheDefaultKeysPressTheirActionsOnceAndOnlyTheVolumeKeysRepeat) {
+TEST(KeysPressed, TheDefaultKeysPressTheirActionsOnceAndOnlyTheVolumeAndMenuKeysRepeat) {
   using settings::TGameAction;
   const settings::TBindings defaults = settings::DefaultSettings(TSDLInputNames()).Bindings;
   const struct {
@@ -224,11 +352,41 @@ TEST(KeysPressed, TheDefaultKeysPressTheirActionsOnceAndOnlyTheVolumeKeysRepeat)
        0,
        {TGameAction::Fullscreen}},
       {"F11 held down, repeating", SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, 1, {}},
-      {"Enter alone is the fart key, held", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, 0, {}},
-      {"Ctrl+Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LCTRL, 0, {}},
+      {"Enter alone: the fart key, held, and the menu's choice",
+       SDL_SCANCODE_RETURN,
+       SDLK_RETURN,
+       KMOD_NONE,
+       0,
+       {TGameAction::MenuChoose}},
+      {"Ctrl+Enter: no chord wants Ctrl, so Enter's",
+       SDL_SCANCODE_RETURN,
+       SDLK_RETURN,
+       KMOD_LCTRL,
+       0,
+       {TGameAction::MenuChoose}},
       {"Alt+X", SDL_SCANCODE_X, SDLK_x, KMOD_LALT, 0, {}},
       {"F10", SDL_SCANCODE_F10, SDLK_F10, KMOD_NONE, 0, {}},
-      {"Shift+Escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_LSHIFT, 0, {TGameAction::Quit}},
+      {"Shift+Escape: quits, and in the menu goes back",
+       SDL_SCANCODE_ESCAPE,
+       SDLK_ESCAPE,
+       KMOD_LSHIFT,
+       0,
+       {TGameAction::Quit, TGameAction::MenuBack}},
+      {"Tab", SDL_SCANCODE_TAB, SDLK_TAB, KMOD_NONE, 0, {TGameAction::Levels}},
+      {"Tab held down, repeating", SDL_SCANCODE_TAB, SDLK_TAB, KMOD_NONE, 1, {}},
+      {"Down held down, repeating",
+       SDL_SCANCODE_DOWN,
+       SDLK_DOWN,
+       KMOD_NONE,
+       1,
+       {TGameAction::MenuDown}},
+      {"keypad 8", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NONE, 0, {TGameAction::MenuUp}},
+      {"Space: the jump key, held, and the menu's choice",
+       SDL_SCANCODE_SPACE,
+       SDLK_SPACE,
+       KMOD_NONE,
+       0,
+       {TGameAction::MenuChoose}},
       {"Backspace", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, 0, {TGameAction::Restart}},
       {"Backspace held down, repeating", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, 1, {}},
       {"P", SDL_SCANCODE_P, SDLK_p, KMOD_NONE, 0, {TGameAction::Pause}},
@@ -295,7 +453,8 @@ TEST(KeysPressed, ARebindingTakesTheOldKeysAway) {
     return ActionsPressed(bindings, key);
   };
   EXPECT_EQ(pressed(SDL_SCANCODE_Q, SDLK_q, 0), std::vector{TGameAction::Quit});
-  EXPECT_TRUE(pressed(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0).empty());
+  EXPECT_EQ(pressed(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0), std::vector{TGameAction::MenuBack})
+      << "Escape no longer quits; it still closes the level menu";
   EXPECT_TRUE(pressed(SDL_SCANCODE_P, SDLK_p, 0).empty()) << "P alone no longer pauses";
   EXPECT_EQ(pressed(SDL_SCANCODE_P, SDLK_p, KMOD_RCTRL), std::vector{TGameAction::Pause});
   EXPECT_EQ(pressed(SDL_SCANCODE_PAUSE, SDLK_PAUSE, 0), std::vector{TGameAction::Pause});

@@ -44,7 +44,7 @@ for map in "${maps[@]}" stickpuff-tiles.tsx stickpuff-tiles.png; do
   f=share/games/stickpuff/levels/${map##*/}
   [ -s "$p/$f" ] || fail "cmake --install did not lay out $f"
 done
-listed=$("$p/games/stickpuff" --list-levels) || fail "the installed stickpuff --list-levels failed"
+listed=$("$p/games/stickpuff" --list-levels | sort -u) || fail "the installed stickpuff --list-levels failed"
 [ "$listed" = "$shipped" ] || fail "the installed game lists the levels '$(echo $listed)', not '$(echo $shipped)'"
 for size in 32 64 128 256; do
   icon=$p/share/icons/hicolor/${size}x${size}/apps/$id.png
@@ -89,7 +89,7 @@ version=$(/usr/games/stickpuff --version) || fail "stickpuff --version failed"
 expected=$(dpkg-query -W -f='${Version}' stickpuff)
 [ "$version" = "stickpuff $expected" ] || fail "stickpuff --version says '$version', the package is $expected"
 "$root/tests/window_test.sh" /usr/games/stickpuff || fail "the installed game did not show its window"
-listed=$(/usr/games/stickpuff --list-levels) || fail "stickpuff --list-levels failed"
+listed=$(/usr/games/stickpuff --list-levels | sort -u) || fail "stickpuff --list-levels failed"
 [ "$listed" = "$shipped" ] || fail "the installed game lists the levels '$(echo $listed)', not '$(echo $shipped)'"
 # A shipped level by name, headless: the installed replay tool crosses it.
 SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy "$root/tests/level_crossing_test.sh" \

@@ -166,11 +166,13 @@ class TSessionGame {
         clock_, presenter_, font_, session_->Keyboard(), session_->Joystick(), &no_sound_});
     form_ = std::make_unique<app::TForm1>(*services_);
     form_->Level = level;
-    session_->Attach(*form_);
+    tap_ = std::make_unique<TTickTap>(*form_);
+    session_->Run().Attach(*form_, *tap_);
     form_->Show();
   }
   ~TSessionGame() {
     form_.reset();
+    tap_.reset();
     session_.reset();
   }
 
@@ -201,6 +203,7 @@ class TSessionGame {
   std::unique_ptr<TGameSession> session_;
   std::unique_ptr<app::TPlatformServices> services_;
   std::unique_ptr<app::TForm1> form_;
+  std::unique_ptr<TTickTap> tap_;
 };
 
 std::string ReplayToolTrace(const fs::path& recording) {
@@ -530,8 +533,10 @@ TEST(TickTap, HooksRunAroundEveryTickAlsoOneThatFails) {
   };
   TTickTap tap(form);
   std::string seen;
-  tap.BeforeTick = [&](uint64_t tick) { seen += "before " + std::to_string(tick) + ", "; };
-  tap.AfterTick = [&](uint64_t tick) { seen += "after " + std::to_string(tick) + ", "; };
+  const auto before =
+      tap.BeforeTick.Add([&](uint64_t tick) { seen += "before " + std::to_string(tick) + ", "; });
+  const auto after =
+      tap.AfterTick.Add([&](uint64_t tick) { seen += "after " + std::to_string(tick) + ", "; });
   form.Show();
   keys.Hold({false, false, true, false});  // the jump sound starts in the first tick
   clock.Advance(16);

@@ -12,17 +12,8 @@
 #
 #   recording_test.sh GAME REPLAY
 set -euo pipefail
-game=$1
-replay=$2
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$work"/*.log; do [ -s "$log" ] && sed "s|^|$(basename "$log"): |" "$log" >&2; done
-  exit 1
-}
-. "$here/x_session.sh"
-trap 'x_session_stop; rm -rf "$work"' EXIT
+. "$(dirname "$0")/x_session.sh"
+x_test game replay -- "$@"
 x_session_start 1920 1080
 
 # hold KEY SECONDS

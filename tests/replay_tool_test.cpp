@@ -22,10 +22,10 @@
 #include "engine/rounding.h"
 #include "platform/ttf_font.h"
 #include "png_frames.h"
+#include "replay/replay_game.h"
 #include "replay/replay_script.h"
 #include "replay/trace_line.h"
 #include "replay_cli.h"
-#include "replay_game.h"
 #include "support/run_program.h"
 
 namespace stickpuff::replay {

@@ -33,9 +33,6 @@ class SettingsFileTest : public ::testing::Test {
     fs::create_directories(dir_);
   }
   ~SettingsFileTest() override { fs::remove_all(dir_); }
-  void SetUp() override {
-    if (!ReadsSettings()) GTEST_SKIP() << "this build reads no settings file";
-  }
 
   TSettingsFile File(const fs::path& path) {
     return TSettingsFile(path, kNames, [this](const std::string& line) { said_.push_back(line); });
@@ -168,40 +165,6 @@ TEST_F(SettingsFileTest, ResettingWritesTheDefaultsOverAnyFile) {
   louder.Volume = 50;
   file.Keep(louder);
   EXPECT_EQ(File(path).Load().Volume, 50) << "a reset file is the game's again";
-}
-
-// A build made without inih: it plays with the defaults, reads no file (and
-// says so when there is one), and writes none, which it could not read back.
-TEST(SettingsWithoutReader, PlaysWithTheDefaultsAndKeepsNothing) {
-  if (ReadsSettings()) GTEST_SKIP() << "this build reads settings files";
-  const fs::path dir = fs::temp_directory_path() /
-                       ("stickpuff-settings-unread-" + std::to_string(test::ProcessId()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  std::vector<std::string> said;
-  const auto report = [&](const std::string& line) { said.push_back(line); };
-  TSettingsFile none(dir / "settings.ini", kNames, report);
-  TSettings settings = none.Load();
-  EXPECT_EQ(settings, DefaultSettings(kNames));
-  EXPECT_TRUE(said.empty()) << "no file, nothing to say";
-  settings.Volume = 40;
-  none.Keep(settings);
-  none.Keep(settings);
-  EXPECT_FALSE(fs::exists(dir / "settings.ini"));
-  ASSERT_EQ(said.size(), 1u);
-  EXPECT_NE(said[0].find("cannot read settings files"), std::string::npos) << said[0];
-
-  std::ofstream(dir / "mine.ini") << "[sound]\nvolume = 5\n";
-  said.clear();
-  TSettingsFile mine(dir / "mine.ini", kNames, report);
-  EXPECT_EQ(mine.Load(), DefaultSettings(kNames));
-  mine.Keep(settings);
-  EXPECT_EQ(said.size(), 1u);
-  {
-    std::ifstream in(dir / "mine.ini");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[sound]\nvolume = 5\n");
-  }  // closed before it goes: Windows keeps an open file
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "case_names.h"
 #include "platform/sdl_input_names.h"
 #include "settings/binding_text.h"
+#include "settings/finish_choices.h"
 #include "settings/setting_value.h"
 
 namespace stickpuff::settings {
@@ -18,20 +22,20 @@ namespace {
 
 const platform::TSDLInputNames kNames;
 
-std::vector<TKeyChord> Keys(const char* text) {
+std::vector<TKeyChord> Keys(std::string_view text) {
   return ParseKeys(text, kNames);
 }
-std::vector<TPadControl> Pad(const char* text) {
+std::vector<TPadControl> Pad(std::string_view text) {
   return ParsePadControls(text, kNames, false);
 }
 
 TEST(SettingsText, TheDefaultsAreTodaysKeysWalkingAndJumpingByPlace) {
-  if (!ReadsSettings()) GTEST_SKIP() << "this build reads no settings file";
   const TSettings defaults = DefaultSettings(kNames);
   EXPECT_EQ(defaults.Volume, 100);
   EXPECT_FALSE(defaults.Muted);
   EXPECT_EQ(defaults.Scale, kAutomaticScale);
   EXPECT_FALSE(defaults.Fullscreen);
+  EXPECT_TRUE(defaults.Timer);
   const TKeyChord place_h{true, SDL_SCANCODE_H, 0};
   const TKeyChord typed_p{false, SDLK_p, 0};
   const TKeyChord alt_return{false, SDLK_RETURN, kAlt};
@@ -43,10 +47,33 @@ TEST(SettingsText, TheDefaultsAreTodaysKeysWalkingAndJumpingByPlace) {
   EXPECT_EQ(FormatPadControls(defaults.Bindings.PadOf(TGameAction::WalkLeft), kNames),
             "dpleft, -leftx");
   EXPECT_EQ(FormatPadControls(defaults.Bindings.PadOf(TGameAction::Pause), kNames), "start");
+  // The finish panel's choices take keys no other action has.
+  EXPECT_EQ(FinishChoicesText(defaults.Bindings, kNames), "R again    N next level    Tab levels");
+  for (TGameAction choice : {TGameAction::Again, TGameAction::NextLevel, TGameAction::Levels}) {
+    for (TGameAction other : kGameActions) {
+      if (other == choice) continue;
+      // By name, a key by its place as the key it is on a US keyboard.
+      const auto name = [](const TKeyChord& key) {
+        std::string text = FormatKeys({key}, kNames);
+        return text.front() == '@' ? text.substr(1) : text;
+      };
+      for (const TKeyChord& key : defaults.Bindings.KeysOf(choice)) {
+        for (const TKeyChord& taken : defaults.Bindings.KeysOf(other)) {
+          EXPECT_NE(name(key), name(taken))
+              << ActionName(choice) << " shares a key with " << ActionName(other);
+        }
+      }
+      for (const TPadControl& button : defaults.Bindings.PadOf(choice)) {
+        for (const TPadControl& taken : defaults.Bindings.PadOf(other)) {
+          EXPECT_FALSE(button == taken)
+              << ActionName(choice) << " shares a button with " << ActionName(other);
+        }
+      }
+    }
+  }
 }
 
 TEST(SettingsText, EverySettingIsReadBackAsItWasWritten) {
-  if (!ReadsSettings()) GTEST_SKIP() << "this build reads no settings file";
   TSettings settings = DefaultSettings(kNames);
   const TReadSettings defaults = ReadSettingsText(SettingsText(settings, kNames), kNames);
   EXPECT_TRUE(defaults.Problems.empty());
@@ -56,6 +83,7 @@ TEST(SettingsText, EverySettingIsReadBackAsItWasWritten) {
   settings.Muted = true;
   settings.Scale = 3;
   settings.Fullscreen = true;
+  settings.Timer = false;
   settings.Bindings.Keys[IndexOf(TGameAction::Jump)] = Keys("@W, Ctrl+Shift+Up, é");
   settings.Bindings.Keys[IndexOf(TGameAction::Quit)] = {};
   settings.Bindings.Keys[IndexOf(TGameAction::VolumeUp)] = Keys("=, Keypad +, Alt+=");
@@ -79,7 +107,6 @@ TEST(SettingsText, EverySettingIsReadBackAsItWasWritten) {
 }
 
 TEST(SettingsText, APlayerMayWriteNamesAsTheyLikeAndListsOnSeveralLines) {
-  if (!ReadsSettings()) GTEST_SKIP() << "this build reads no settings file";
   const TReadSettings read = ReadSettingsText(
       "\xEF\xBB\xBF; written on Windows\r\n"
       "[keys]\r\n"
@@ -108,21 +135,69 @@ TEST(BindingText, KeyListsAreReadAsSDLNamesThemAndRefusedNamingTheKeyAtFault) {
   EXPECT_TRUE(Keys("  ").empty()) << "no key at all";
   EXPECT_EQ(FormatKeys(Keys("@"), kNames), "@") << "the key that types @";
   const struct {
-    const char* text;
-    const char* says;
+    std::string text;
+    std::string says;
   } refused[] = {
       {"Space,", "an empty name in the list"},
       {"Alt+", "no key is named 'Alt+'"},
       {"Alt+Nothing", "no key is named 'Alt+Nothing'"},
       {";", "the ';' key is named by its place here: @;"},  // as the web page's panel may give it
+      // SDL reads any two bytes from C0 on as one character: C0 4C as a form
+      // feed, which the file would give back as blank space, C0 BB as ';'.
+      {"\xC0\x4C", "'\\xC0L' is not UTF-8 text"},
+      {"Alt+\xC0\xBB", "'Alt+\\xC0\\xBB' is not UTF-8 text"},
+      {"\xED\xA0\x80", "'\\xED\\xA0\\x80' is not UTF-8 text"},           // a surrogate half
+      {"\xF4\x90\x80\x80", "'\\xF4\\x90\\x80\\x80' is not UTF-8 text"},  // past U+10FFFF
+      {"\xE2\x82", "'\\xE2\\x82' is not UTF-8 text"},                    // cut short
+      {"\x80", "'\\x80' is not UTF-8 text"},
+      // SDL takes control characters as keys, and names them by themselves.
+      {"\x01", "no key is named '\\x01'"},
+      {"\x1B", "no key is named '\\x1B'"},  // SDL would take it for Escape
+      {"Shift+\x7F", "no key is named 'Shift+\\x7F'"},
+      {"\xC2\x85", "no key is named '\\xC2\\x85'"},  // U+0085, the next line of old terminals
+      {std::string("A\0B", 3), "no key is named 'A\\x00B'"},  // SDL would stop at the NUL
   };
   for (const auto& c : refused) {
     try {
       Keys(c.text);
       ADD_FAILURE() << c.text << " was taken";
     } catch (const EBindingError& error) {
-      EXPECT_STREQ(error.what(), c.says) << c.text;
+      EXPECT_EQ(error.what(), c.says) << c.text;
     }
+  }
+  // Characters of two, three and four bytes are keys too.
+  EXPECT_EQ(FormatKeys(Keys("\xC3\xA9, \xE2\x82\xAC, \xF0\x9F\x98\x80"), kNames),
+            "\xC3\xA9, \xE2\x82\xAC, \xF0\x9F\x98\x80");
+  for (const auto& [text, says] : {std::pair{"\xC0\x4C", "'\\xC0L' is not UTF-8 text"},
+                                   {"st\x01rt",
+                                    "no pad button or stick direction is named "
+                                    "'st\\x01rt'"}}) {
+    try {
+      Pad(text);
+      ADD_FAILURE() << text << " was taken";
+    } catch (const EBindingError& error) {
+      EXPECT_STREQ(error.what(), says) << text;
+    }
+  }
+}
+
+// The names are looked up in a table of SDL's own answers, not by SDL's own
+// search: the two must agree on every name, whatever its case.
+TEST(SDLInputNames, FindTheKeysSDLItselfFindsForEachName) {
+  std::vector<std::string> names = {"Nowhere", "Keypad", "", "\xC3\xA9", "q"};
+  for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {
+    const std::string name = SDL_GetScancodeName(static_cast<SDL_Scancode>(code));
+    if (name.empty()) continue;
+    std::string lower = name, upper = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    names.insert(names.end(), {name, lower, upper, name + "x"});
+  }
+  for (const std::string& name : names) {
+    const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
+    const SDL_Scancode place = SDL_GetScancodeFromName(name.c_str());
+    EXPECT_EQ(kNames.TypedKey(name).value_or(SDLK_UNKNOWN), key) << name;
+    EXPECT_EQ(kNames.PlacedKey(name).value_or(SDL_SCANCODE_UNKNOWN), place) << name;
   }
 }
 
@@ -133,13 +208,11 @@ TEST(SettingValue, EachSettingIsGivenAsItIsTakenBack) {
     const char* section;
     const char* name;
     const char* value;
-  } fields[] = {{"sound", "volume", "30"},
-                {"sound", "muted", "yes"},
-                {"view", "scale", "3"},
-                {"view", "fullscreen", "yes"},
-                {"keys", "jump", "@W, Alt+Space"},
-                {"pad", "pause", "start, back"},
-                {"keys", "quit", ""}};
+  } fields[] = {{"sound", "volume", "30"},       {"sound", "muted", "yes"},
+                {"view", "scale", "3"},          {"view", "fullscreen", "yes"},
+                {"view", "timer", "no"},         {"keys", "jump", "@W, Alt+Space"},
+                {"keys", "again", "F5"},         {"pad", "next_level", "rightshoulder"},
+                {"pad", "pause", "start, back"}, {"keys", "quit", ""}};
   for (const auto& f : fields) {
     EXPECT_EQ(ApplySetting(settings, defaults, f.section, f.name, f.value, kNames), std::nullopt);
     EXPECT_EQ(SettingValue(settings, f.section, f.name, kNames), f.value);
@@ -162,7 +235,6 @@ struct TBadFile {
 class SettingsTextBadFile : public ::testing::TestWithParam<TBadFile> {};
 
 TEST_P(SettingsTextBadFile, NamesTheLineAndKeepsTheDefaultForIt) {
-  if (!ReadsSettings()) GTEST_SKIP() << "this build reads no settings file";
   const TBadFile& c = GetParam();
   const TReadSettings read = ReadSettingsText(c.text, kNames);
   ASSERT_EQ(read.Problems.size(), c.problems);
@@ -195,6 +267,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "jump: no key is named 'Kaboom'", 1},
         TBadFile{"unknown key by place", "[keys]\nfart = @Nowhere\n", 2,
                  "fart: no key is named '@Nowhere'", 1},
+        // Found by the settings fuzzer: SDL took the name for a form feed, which
+        // the file the game wrote gave back as no key at all.
+        TBadFile{"a key name that is not UTF-8", "[keys]\nquit=\xC0\x4C", 2,
+                 "quit: '\\xC0L' is not UTF-8 text", 1},
+        TBadFile{"a section name that is not UTF-8", "[k\xFFys]\nquit = Q\n", 2,
+                 "[k\\xFFys] has no setting named 'quit'", 1},
         TBadFile{"an empty name in a list", "[keys]\nwalk_left = , Left\n", 2,
                  "walk_left: an empty name in the list", 1},
         TBadFile{"unknown pad control", "[pad]\njump = z\n", 2,

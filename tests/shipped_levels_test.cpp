@@ -11,6 +11,7 @@
 #include <string>
 
 #include "headless_game.h"
+#include "platform/file_gate.h"
 #include "world/level.h"
 #include "world/level_digest.h"
 #include "world/level_file.h"
@@ -21,7 +22,8 @@ namespace {
 const std::filesystem::path kLevels = STICKPUFF_LEVELS_DIR;
 
 TEST(ShippedLevels, ClassicMapIsTheBuiltInLevelCellForCell) {
-  const world::TLevel classic = world::ReadLevelFile(kLevels / "classic.tmx");
+  const world::TLevel classic =
+      world::ReadLevelFile(kLevels / "classic.tmx", platform::SystemFileGate());
   const world::TLevel built_in = world::BuiltInLevel();
   int differing = 0;
   for (int32_t column = 0; column < world::MapSize; ++column) {

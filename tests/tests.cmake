@@ -68,6 +68,11 @@ if(TARGET stickpuff_replay_lib)
       $<TARGET_FILE:stickpuff> $<TARGET_FILE:stickpuff-replay>)
   set_tests_properties(SettingsKeysPauseAndVolumeUnderXvfb SettingsViewKeptAndHighDpiUnderXvfb
     PROPERTIES TIMEOUT 180 ENVIRONMENT "${STICKPUFF_LSAN}")
+  # The level menu: its keys, the pointer, the player's own levels folder.
+  add_test(NAME LevelMenuUnderXvfb
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/level_menu_window_test.sh
+      $<TARGET_FILE:stickpuff> $<TARGET_FILE:stickpuff-replay>)
+  set_tests_properties(LevelMenuUnderXvfb PROPERTIES TIMEOUT 120 ENVIRONMENT "${STICKPUFF_LSAN}")
   set_tests_properties(CommandLineWithoutDisplay PROPERTIES TIMEOUT 60 ENVIRONMENT "${STICKPUFF_LSAN}")
   set_tests_properties(RecordTraceAndPlayUnderXvfb ScaledAndFullscreenViewsUnderXvfb PROPERTIES
     TIMEOUT 120 ENVIRONMENT "${STICKPUFF_LSAN}")

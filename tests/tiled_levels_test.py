@@ -110,7 +110,8 @@ def expected_level(tmx_path):
     """What the map holds, as the text stickpuff-level-cells prints after its
     digest: the visible tile layers merged in order (a tile over whatever is
     below it), each global id turned into its tile's number in its tileset,
-    and the figure's feet on the one visible point named 'start'."""
+    the figure's feet on the one visible point named 'start', and the
+    rectangle named 'finish' in whole map pixels, edges rounded."""
     root = ET.parse(tmx_path).getroot()
     folder = os.path.dirname(tmx_path)
     width, height = int(root.get("width")), int(root.get("height"))
@@ -118,6 +119,7 @@ def expected_level(tmx_path):
                       for t in root.findall("tileset"))
     cells = [[0] * MAP_CELLS for _ in range(MAP_CELLS)]  # [row][column]
     starts = []
+    finishes = []
 
     def tile_number(gid):
         if gid & GID_FLIP_BITS:
@@ -142,6 +144,10 @@ def expected_level(tmx_path):
                 for obj in node.findall("object"):
                     if obj.get("name") == "start" and obj.find("point") is not None:
                         starts.append((float(obj.get("x", "0")), float(obj.get("y", "0"))))
+                    elif obj.get("name") == "finish":
+                        x, y = float(obj.get("x", "0")), float(obj.get("y", "0"))
+                        w, h = float(obj.get("width", "0")), float(obj.get("height", "0"))
+                        finishes.append((round(x), round(y), round(x + w), round(y + h)))
 
     walk(root)
     if len(starts) > 1:
@@ -150,7 +156,10 @@ def expected_level(tmx_path):
     if starts:
         # Python's round() takes a tie to the even number, as the game does.
         start = (round(starts[0][0]) - 48, round(starts[0][1]) - 48)
-    return f"start {start[0]} {start[1]}\n" + "".join(
+    if len(finishes) > 1:
+        raise Failure(f"{tmx_path}: {len(finishes)} finishes")
+    finish = " ".join(str(n) for n in finishes[0]) if finishes else "none"
+    return f"start {start[0]} {start[1]}\nfinish {finish}\n" + "".join(
         " ".join(str(n) for n in row) + "\n" for row in cells)
 
 
@@ -469,7 +478,7 @@ def merge(args, work):
     fixture = shutil.copy(args.fixture, folder)
     rows = [row + [0] * (MAP_CELLS - len(row)) for row in MERGED_ROWS]
     rows += [[0] * MAP_CELLS] * (MAP_CELLS - len(rows))
-    expected = f"start {MERGED_START[0]} {MERGED_START[1]}\n" + "".join(
+    expected = f"start {MERGED_START[0]} {MERGED_START[1]}\nfinish none\n" + "".join(
         " ".join(str(n) for n in row) + "\n" for row in rows)
     if expected_level(fixture) != expected:
         raise Failure("the test's own reading of merged_layers.tmx disagrees with its table")

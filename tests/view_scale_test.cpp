@@ -39,6 +39,36 @@ TEST(ViewPlacement, LargestWholeScaleThatFitsCentred) {
   }
 }
 
+// The pointer over the window: the frame pixel it is over, through the same
+// placement the frame is shown with, and outside the frame on the black around it.
+TEST(ViewPlacement, PointerLandsOnTheFramePixelUnderIt) {
+  const TViewPlacement doubled_in_fullscreen = PlaceView(1920, 1080, 632, 453);  // 2x at (328, 87)
+  const TViewPlacement cut = PlaceView(600, 400, 632, 453);                      // 1x at (-16, -26)
+  const struct {
+    const char* what;
+    TViewPlacement placement;
+    int32_t x, y;
+    TViewPoint expected;
+  } cases[] = {
+      {"1x, the frame's corner", PlaceView(632, 453, 632, 453), 0, 0, {0, 0}},
+      {"1x, the last pixel", PlaceView(632, 453, 632, 453), 631, 452, {631, 452}},
+      {"2x, the first block's both pixels", doubled_in_fullscreen, 329, 88, {0, 0}},
+      {"2x, the next block", doubled_in_fullscreen, 330, 89, {1, 1}},
+      {"2x, the last block", doubled_in_fullscreen, 328 + 1263, 87 + 905, {631, 452}},
+      {"2x, on the black left of and above the frame", doubled_in_fullscreen, 327, 86, {-1, -1}},
+      {"2x, far left on the black", doubled_in_fullscreen, 0, 0, {-164, -44}},
+      {"2x, on the black right of and below the frame",
+       doubled_in_fullscreen,
+       328 + 1264,
+       87 + 906,
+       {632, 453}},
+      {"a cut frame: the window's corner is inside it", cut, 0, 0, {16, 26}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ViewPointAt(c.placement, c.x, c.y), c.expected) << c.what;
+  }
+}
+
 // A frame whose every pixel differs from its neighbours, so a misplaced copy shows.
 engine::TSurface PatternFrame(int32_t width, int32_t height) {
   engine::TSurface frame(width, height);

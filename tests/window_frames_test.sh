@@ -11,19 +11,10 @@
 #
 #   window_frames_test.sh GAME REPLAY PROBE LEVEL
 set -euo pipefail
-game=$1
-replay=$2
-probe=$3
-level=$4
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$work"/*.log; do [ -s "$log" ] && grep -v '^stickpuff-present ' "$log" | sed "s|^|$(basename "$log"): |" >&2; done
-  exit 1
-}
 . "$here/x_session.sh"
-trap 'x_session_stop; rm -rf "$work"' EXIT
+quiet_log_lines='^stickpuff-present '  # the probe's own report of each frame
+x_test game replay probe level -- "$@"
 x_session_start 1920 1080
 
 # Standing (the Right arrow goes down after it), walking, scrolling (the fart

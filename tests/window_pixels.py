@@ -5,6 +5,7 @@ place, every frame pixel a scale x scale block, and black everywhere else.
 
   window_pixels.py size WINDOW.xwd
   window_pixels.py dark WINDOW.xwd X Y W H   (prints how many pixels there are near black)
+  window_pixels.py count WINDOW.xwd RRGGBB X Y W H   (prints how many pixels are that colour)
   window_pixels.py compare WINDOW.xwd FRAME.png[,FRAME.png...] SCALE X Y [SKIP_W SKIP_H]
 
 With several frames the window must show one of them (a window caught just
@@ -91,6 +92,12 @@ def main():
         x, y, w, h = (int(v) for v in sys.argv[3:7])
         print(sum(1 for row in rows[y:y + h] for p in row[x:x + w]
                   if max(p >> 16, (p >> 8) & 255, p & 255) < 64))
+        return 0
+    if sys.argv[1] == 'count':
+        _, rows = read_xwd(sys.argv[2])[1:]
+        colour = int(sys.argv[3], 16)
+        x, y, w, h = (int(v) for v in sys.argv[4:8])
+        print(sum(row[x:x + w].count(colour) for row in rows[y:y + h]))
         return 0
     _, window_path, frame_paths, scale, x0, y0, *skip = sys.argv[1:]
     scale, x0, y0 = int(scale), int(x0), int(y0)

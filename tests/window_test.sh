@@ -2,17 +2,11 @@
 # The real game in a real window under Xvfb: the window "Form1" with a 632 × 453
 # client area shows the sky and the floor, and Escape ends the process with
 # status 0 within a second.
+#
+#   window_test.sh GAME
 set -euo pipefail
-game=$1
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "$work/game.log" ] && sed 's/^/game: /' "$work/game.log" >&2
-  exit 1
-}
-. "$here/x_session.sh"
-trap 'x_session_stop; rm -rf "$work"' EXIT
+. "$(dirname "$0")/x_session.sh"
+x_test game -- "$@"
 x_session_start 1024 768
 
 SDL_AUDIODRIVER=dummy "$game" 2>"$work/game.log" &
@@ -60,18 +54,5 @@ read -r r g b <<<"$(pixel 400 330)"
 
 # The window has the keyboard focus (find_game_window); the keys go through
 # XTEST like a real keyboard's.
-start=$(date +%s%N)
-xdotool key shift+Escape
-status=""
-for _ in $(seq 20); do
-  if ! kill -0 "$game_pid" 2>/dev/null; then
-    wait "$game_pid" && status=0 || status=$?
-    break
-  fi
-  sleep 0.05
-done
-elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
-[ -n "$status" ] || fail "still running ${elapsed_ms} ms after Escape"
-game_pid=""
-[ "$status" = 0 ] || fail "exit status $status after Escape"
-echo "window ${width}x${height}, sky and floor seen, Shift+Escape closed it in ${elapsed_ms} ms"
+quit_game 1 shift+Escape
+echo "window ${width}x${height}, sky and floor seen, Shift+Escape closed it in ${waited_ms} ms"

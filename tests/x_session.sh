@@ -4,8 +4,47 @@
 # (it is what carries out fullscreen; SDL only asks for it), and helpers to
 # find, focus and end the game. The sourcing script sets `work` (a scratch
 # directory) and a `fail MESSAGE` function first, and calls x_session_stop
-# from its exit trap. The game's settings are kept in the scratch directory
-# ($XDG_CONFIG_HOME/stickpuff/settings.ini), never in the user's own.
+# from its exit trap; a test does all three with x_test. The game's settings
+# are kept in the scratch directory ($XDG_CONFIG_HOME/stickpuff/settings.ini),
+# never in the user's own.
+
+# x_test NAME... -- ARGUMENT...: the start of a test script. Each NAME is set
+# to the ARGUMENT in its place (a missing or extra one is a usage line and
+# status 2); `work` is a new scratch directory, which goes with the session
+# when the script exits (the exit trap runs `session_stop`, x_session_stop
+# unless the script names another); and `fail` is defined.
+#
+# fail MESSAGE: says what went wrong and what the test logged, each line of
+# each *.log in `work` after its file's name (less the lines that match
+# `quiet_log_lines`, when the script sets it), and ends the test with status 1.
+x_test() {
+  local names=()
+  while (($#)) && [ "$1" != -- ]; do
+    names+=("$1")
+    shift
+  done
+  shift
+  if (($# != ${#names[@]})); then
+    echo "usage: $(basename "$0") ${names[*]^^}" >&2
+    exit 2
+  fi
+  local values=("$@") i
+  for i in "${!names[@]}"; do
+    printf -v "${names[i]}" '%s' "${values[i]}"
+  done
+  work=$(mktemp -d)
+  trap '"${session_stop:-x_session_stop}"; rm -rf "$work"' EXIT
+  fail() {
+    echo "FAIL: $*" >&2
+    local log
+    for log in "$work"/*.log; do
+      [ -s "$log" ] || continue
+      if [ -n "${quiet_log_lines:-}" ]; then grep -v -e "$quiet_log_lines" "$log" || true; else cat "$log"; fi |
+        sed "s|^|$(basename "$log"): |" >&2
+    done
+    exit 1
+  }
+}
 
 # x_server_start WIDTH HEIGHT [DPI]: the X server alone, its screen DPI pixels
 # to the inch when given; exports DISPLAY once it answers.
@@ -97,17 +136,30 @@ expect_size() {
   fail "the window is $size, not $1x$2"
 }
 
-# quit_game: Escape, then the game must end with status 0 within two seconds.
-quit_game() {
-  xdotool key Escape
-  local status=""
-  for _ in $(seq 40); do
+# wait_game_end SECONDS: waits that long at the most for the game (game_pid)
+# to end; sets `game_status` to its exit status, or to "" while it still runs,
+# and `waited_ms` to the time waited.
+wait_game_end() {
+  local started
+  started=$(date +%s%N)
+  game_status=""
+  for _ in $(seq $(($1 * 20))); do
     if ! kill -0 "$game_pid" 2>/dev/null; then
-      wait "$game_pid" && status=0 || status=$?
+      wait "$game_pid" && game_status=0 || game_status=$?
+      game_pid=
       break
     fi
     sleep 0.05
   done
-  [ "$status" = 0 ] || fail "exit status '${status}' after Escape"
-  game_pid=
+  waited_ms=$((($(date +%s%N) - started) / 1000000))
+}
+
+# quit_game [SECONDS [KEY]]: KEY (Escape unless told) to the game, which must
+# then end with status 0 within SECONDS (2 unless told).
+quit_game() {
+  local key=${2:-Escape}
+  xdotool key "$key"
+  wait_game_end "${1:-2}"
+  [ -n "$game_status" ] || fail "still running ${waited_ms} ms after $key"
+  [ "$game_status" = 0 ] || fail "exit status $game_status after $key"
 }

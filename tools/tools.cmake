@@ -1,5 +1,6 @@
-# Tools built with the game: the replay tool, the soak script generator and the
-# present probe used by the pacing measurement.
+# Tools built with the game: the replay tool, the soak script generator, the
+# present probe used by the pacing measurement, and the helpers that compare
+# builds.
 #
 # The input script format, the trace line and the number writer live in
 # src/replay, inside stickpuff_lib, because the game itself records, plays and
@@ -11,7 +12,6 @@ add_library(stickpuff_replay_lib STATIC
   ${STICKPUFF_REPLAY_DIR}/png_frames.cpp
   ${CMAKE_SOURCE_DIR}/tools/common/png_writer.cpp
   ${STICKPUFF_REPLAY_DIR}/replay_cli.cpp
-  ${STICKPUFF_REPLAY_DIR}/replay_game.cpp
   ${STICKPUFF_REPLAY_DIR}/soak_generator.cpp)
 target_include_directories(stickpuff_replay_lib PUBLIC ${STICKPUFF_REPLAY_DIR} ${CMAKE_SOURCE_DIR}/tools)
 # Frames as PNG through libpng (with zlib): a cross build finds both in its
@@ -55,3 +55,11 @@ target_include_directories(stickpuff-compose-time PRIVATE ${CMAKE_SOURCE_DIR}/to
 # match the whole one (scripts/test-web.sh).
 add_executable(stickpuff-hud-text ${CMAKE_SOURCE_DIR}/tools/hud_text/hud_text.cpp)
 target_link_libraries(stickpuff-hud-text PRIVATE stickpuff_lib)
+
+# What each settings file reads as: the Windows build's inih is compared with
+# the Linux build's on the fuzzer's corpus (cmake/Windows.cmake). The page
+# reads no settings files.
+if(NOT EMSCRIPTEN)
+  add_executable(stickpuff-settings-read ${CMAKE_SOURCE_DIR}/tools/settings_read/settings_read.cpp)
+  target_link_libraries(stickpuff-settings-read PRIVATE stickpuff_lib)
+endif()

@@ -21,4 +21,10 @@ packages=(
   gzip
 )
 command -v npm >/dev/null 2>&1 || packages+=(npm)
+# STICKPUFF_LIST_PACKAGES=1 prints the list instead, for installing several
+# lists in one go (scripts/test.sh).
+if [ "${STICKPUFF_LIST_PACKAGES:-}" = 1 ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 exec "$(dirname "$0")/../lib/apt-install.sh" "${packages[@]}"

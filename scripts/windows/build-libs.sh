@@ -5,7 +5,8 @@
 # (x86_64-w64-mingw32): SDL2, FreeType, SDL2_ttf, SDL2_image (stb backend, PNG
 # load and save only), Google Benchmark, the level maps' pugixml,
 # nlohmann-json, zlib and libsodium, the numbers' double-conversion and the
-# replay tool's libpng from Debian's own source packages, and
+# replay tool's libpng from Debian's own source packages, the settings file's
+# inih from Debian 13's (Debian 12's own source is no longer served), and
 # GoogleTest with GoogleMock from /usr/src/googletest. All go into one prefix,
 #   CACHE/windows-libs-<key>
 # where <key> is a short hash of the source versions, the compiler version,
@@ -55,7 +56,7 @@ cache=$(cd "$cache" && pwd)
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
 
 packages=(libsdl2 freetype libsdl2-ttf libsdl2-image benchmark pugixml nlohmann-json3 zlib libsodium
-  double-conversion libpng1.6)
+  double-conversion libpng1.6 libinih/trixie)
 if ! sources=$("$root/scripts/fetch-debian-sources.sh" "$cache" "${packages[@]}"); then
   die "fetching the Debian sources of ${packages[*]} failed"
 fi
@@ -71,6 +72,7 @@ done
 [ -f "${src[zlib]:-}/configure" ] || die "the source of zlib has no configure (${src[zlib]:-not fetched})"
 [ -f "${src[libsodium]:-}/configure.ac" ] ||
   die "the source of libsodium has no configure.ac (${src[libsodium]:-not fetched})"
+[ -f "${src[libinih]:-}/ini.c" ] || die "the source of libinih has no ini.c (${src[libinih]:-not fetched})"
 
 # The hardening flags the toolchain file gives every CMake build, for the two
 # libraries built with their own configure scripts. zlib inflates and
@@ -156,8 +158,25 @@ fail() {
   die "$2 $1 failed; its whole log is in $kept"
 }
 
+# inih is one C file, built while SDL2 builds. Debian builds it with
+# INI_HANDLER_LINENO, which hands the settings reader each line's number;
+# so does this, so that the reader meets the same library on every platform.
+build_inih() {
+  local logfile=$work/build/inih.log start=$SECONDS
+  mkdir -p "$work/build/inih" "$prefix/include" "$prefix/lib"
+  log "inih: building"
+  in_log inih "$logfile" building x86_64-w64-mingw32-gcc-posix -O2 $hardening -Wall -DINI_HANDLER_LINENO=1 \
+    -c "${src[libinih]}/ini.c" -o "$work/build/inih/ini.o"
+  in_log inih "$logfile" "archiving" x86_64-w64-mingw32-ar rcs "$prefix/lib/libinih.a" "$work/build/inih/ini.o"
+  in_log inih "$logfile" installing cp "${src[libinih]}/ini.h" "$prefix/include/"
+  log "inih: done in $((SECONDS - start)) s"
+}
+build_inih &
+inih_job=$!
+
 build_lib SDL2 "${src[libsdl2]}" \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF
+wait "$inih_job" || die "building inih failed"
 
 # zlib first: FreeType inflates with it, as Debian's FreeType does (FreeType's
 # own copy of zlib would clash with it in one program). zlib's CMake build
@@ -249,10 +268,11 @@ build_lib double-conversion "${src[double-conversion]}" -DBUILD_TESTING=OFF
 build_lib libpng "${src[libpng1.6]}" \
   -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_EXECUTABLES=OFF -DPNG_TESTS=OFF
 
-for lib in libpugixml.a libz.a libsodium.a libdouble-conversion.a libpng16.a; do
+for lib in libpugixml.a libz.a libsodium.a libdouble-conversion.a libpng16.a libinih.a; do
   [ -f "$prefix/lib/$lib" ] || die "the build finished but $lib was not installed"
 done
 [ -f "$prefix/include/nlohmann/json.hpp" ] || die "nlohmann-json installed no nlohmann/json.hpp"
+[ -f "$prefix/include/ini.h" ] || die "inih installed no ini.h"
 
 # Make the installed CMake packages usable with the same lines as Debian's own
 # shared builds:
@@ -305,13 +325,13 @@ cp "${src[freetype]}/LICENSE.TXT" "${src[freetype]}/docs/FTL.TXT" "$prefix/share
 # The libraries carry code under further licences (stb_image and miniz inside
 # SDL2_image, SDL2's own borrowed parts); Debian's copyright file for each
 # source lists every one of them, so a program linking them ships it too.
-# pugixml, nlohmann-json, zlib, libsodium, double-conversion and libpng install
-# no licence of their own.
+# pugixml, nlohmann-json, zlib, libsodium, double-conversion, libpng and inih
+# install no licence of their own.
 declare -A licence_dir=([libsdl2]=SDL2 [libsdl2-ttf]=SDL2_ttf [libsdl2-image]=SDL2_image [freetype]=freetype
   [pugixml]=pugixml [nlohmann-json3]=nlohmann-json [zlib]=zlib [libsodium]=libsodium
-  [double-conversion]=double-conversion [libpng1.6]=libpng)
+  [double-conversion]=double-conversion [libpng1.6]=libpng [libinih]=inih)
 declare -A upstream_licence=([pugixml]=LICENSE.md [nlohmann-json3]=LICENSE.MIT [zlib]=LICENSE [libsodium]=LICENSE
-  [double-conversion]=LICENSE [libpng1.6]=LICENSE)
+  [double-conversion]=LICENSE [libpng1.6]=LICENSE [libinih]=LICENSE.txt)
 for package in "${!upstream_licence[@]}"; do
   file=${src[$package]}/${upstream_licence[$package]}
   [ -f "$file" ] || die "the source of $package has no ${upstream_licence[$package]}"

@@ -16,4 +16,10 @@ packages=(
   googletest zip unzip python3
   xvfb xdotool x11-utils x11-apps
 )
+# STICKPUFF_LIST_PACKAGES=1 prints the list instead, for installing several
+# lists in one go (scripts/test.sh).
+if [ "${STICKPUFF_LIST_PACKAGES:-}" = 1 ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 exec "$(dirname "$0")/../lib/apt-install.sh" "${packages[@]}"

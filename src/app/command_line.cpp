@@ -8,18 +8,21 @@ namespace stickpuff::app {
 const char* const UsageLine =
     "usage: stickpuff [--level LEVEL] [--scale N] [--fullscreen] [--mute] [--record FILE]\n"
     "                 [--play FILE] [--trace FILE] [--settings FILE] [--reset-settings]\n"
-    "       stickpuff [--settings FILE] --list-keys | --list-levels | --help | --version\n";
+    "       stickpuff [--settings FILE] --list-keys | --list-levels | --help | --version\n"
+    "       stickpuff --reset-bests [--yes]\n";
 
 const char* const HelpText =
     "usage: stickpuff [--level LEVEL] [--scale N] [--fullscreen] [--mute] [--record FILE]\n"
     "                 [--play FILE] [--trace FILE] [--settings FILE] [--reset-settings]\n"
     "       stickpuff [--settings FILE] --list-keys | --list-levels | --help | --version\n"
+    "       stickpuff --reset-bests [--yes]\n"
     "A stick figure walks, jumps and farts clouds across a scrolling tile world.\n"
     "\n"
     "Options:\n"
     "  --level LEVEL  play a level drawn in the Tiled map editor: a .tmx or .tmj file, or\n"
     "                 the name of a level that comes with the game (see --list-levels)\n"
-    "  --list-levels  print the names of the levels that come with the game and exit\n"
+    "  --list-levels  print the names of the levels that come with the game, in the order\n"
+    "                 they are played (classic, to play about in, last), and exit\n"
     "  --scale N      open the window N times the 632 x 453 view (N from 1 to 8), every\n"
     "                 pixel enlarged; resizing then shows the largest whole scale that fits\n"
     "  --fullscreen   start fullscreen (the largest whole scale that fits, centred)\n"
@@ -38,6 +41,11 @@ const char* const HelpText =
     "                 ~/.config/stickpuff/settings.ini; %APPDATA%\\stickpuff\\settings.ini on\n"
     "                 Windows)\n"
     "  --reset-settings  write the default settings over the settings file, then play\n"
+    "  --reset-bests  clear the personal bests (each level's best time and its run, kept in\n"
+    "                 $XDG_DATA_HOME/stickpuff/bests, or ~/.local/share/stickpuff/bests;\n"
+    "                 %APPDATA%\\stickpuff\\bests on Windows) and exit; asks on the terminal\n"
+    "                 first, and without one clears nothing unless --yes is given too\n"
+    "  --yes          with --reset-bests: clear without asking\n"
     "  --list-keys    print the keys and pad buttons in force, as the settings file\n"
     "                 writes them, and exit\n"
     "  --help         print this text and exit\n"
@@ -132,6 +140,10 @@ TGameOptions ParseGameOptions(const std::vector<std::string>& args) {
       flag(options.ListKeys);
     } else if (name == "--reset-settings") {
       flag(options.ResetSettings);
+    } else if (name == "--reset-bests") {
+      flag(options.ResetBests);
+    } else if (name == "--yes") {
+      flag(options.Yes);
     } else if (name == "--settings") {
       file(options.Settings);
     } else if (name == "--level") {
@@ -150,6 +162,7 @@ TGameOptions ParseGameOptions(const std::vector<std::string>& args) {
       throw EUsageError("unknown option '" + name + "'");
     }
   }
+  if (options.Yes && !options.ResetBests) throw EUsageError("--yes goes only with --reset-bests");
   return options;
 }
 

@@ -33,6 +33,9 @@ struct TGameOptions {
   std::optional<std::string> Settings;
   // Writes the default settings over the file before the game starts.
   bool ResetSettings = false;
+  // Clears the personal bests (after asking, or at once with Yes) and exits.
+  bool ResetBests = false;
+  bool Yes = false;
   std::optional<std::string> Level;  // a map file, or a shipped level's name
   std::optional<std::string> Record;
   std::optional<std::string> Play;

@@ -1,17 +1,33 @@
 #include "app/form1.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 
+#include "app/level_menu_view.h"
 #include "app/sound_notice.h"
+#include "app/try_timer.h"
 #include "assets/stored_design.h"
 #include "clouds/random.h"
 #include "engine/rounding.h"
 #include "player/player.h"
 #include "player/player_state.h"
+#include "world/finish_line.h"
 #include "world/level.h"
 
 namespace stickpuff::app {
+namespace {
+
+// The time `ticks` beside `best`: "+0:00.32 (+20 ticks)" behind it, "-..." ahead.
+std::string Difference(uint64_t ticks, uint64_t best) {
+  const bool behind = ticks >= best;
+  const uint64_t apart = behind ? ticks - best : best - ticks;
+  const char* sign = behind ? "+" : "-";
+  return sign + TimeText(apart) + " (" + sign + std::to_string(apart) + " ticks)";
+}
+
+}  // namespace
 
 TForm1::TForm1(TPlatformServices& platform)
     : DXDraw1(platform.Presenter, platform.Font),
@@ -46,6 +62,7 @@ void TForm1::Show(const std::function<void()>& make_visible) {
     shown_ = true;
     FormShow();
     last_tiles_ = world::TTileWindow::Current();
+    Started.Notify();
   }
   if (make_visible) make_visible();
   if (DXDraw1.AutoInitialize) DXDraw1.Initialize();
@@ -57,6 +74,7 @@ void TForm1::FormShow() {
   player::Player->X = Level.StartX;
   player::Player->Y = Level.StartY;
   player::InAir = false;
+  try_.Start();
 }
 
 void TForm1::Restart() {
@@ -67,7 +85,7 @@ void TForm1::Restart() {
   clouds::RandSeed = 0;
   FormShow();
   last_tiles_ = world::TTileWindow::Current();
-  if (OnRestart) OnRestart();
+  Restarted.Notify();
 }
 
 void TForm1::DXDraw1Initialize() {
@@ -88,6 +106,10 @@ void TForm1::FormKeyDown(uint16_t Key, TShiftState Shift) {
 
 void TForm1::DXTimer1Timer(uint32_t LagCount) {
   (void)LagCount;  // a slow machine plays slower; it never catches up
+  // A fall out of the view ends the try between two ticks, as Backspace does
+  // (and is recorded as it is), so the player never waits for a figure that
+  // cannot come back.
+  if (try_.FallRestartDue() && RestartKeyEnabled) Restart();
   DXInput1.Update();
   if (!DXDraw1.CanDraw()) return;
 
@@ -97,8 +119,24 @@ void TForm1::DXTimer1Timer(uint32_t LagCount) {
   // scroll the previous tick's moves left, taken before these moves.
   const world::TTileWindow tiles = world::TTileWindow::Current();
   engine::TSpriteEngine& engine = DXSpriteEngine1.Engine;
+  if (try_.Finished()) {
+    DrawFrame(tiles);  // the finish stopped the figure: only the panel's frame
+    return;
+  }
   engine.SweepDead();
   engine.MoveAll(MoveCount);
+  if (Level.Finish) {
+    // After the moves, on the figure's box as the sprite engine draws it.
+    const player::Tplayer& figure = *player::Player;
+    const engine::TRect box = engine::TRect::At(engine::Trunc(figure.X), engine::Trunc(figure.Y),
+                                                figure.Width, figure.Height);
+    try_.Ticked(world::TouchesFinish(Level, box), box.Top >= ClientHeight);
+    if (try_.Finished()) {
+      DXDraw1.Invalidate();  // the panel covers the view
+      // The one place the end of a try is announced.
+      NotifyFinished(*try_.FinishTick());
+    }
+  }
   DrawFrame(tiles);
 }
 
@@ -113,11 +151,15 @@ void TForm1::DrawFrame(const world::TTileWindow& tiles) {
   const THeadsUpText text = HeadsUpText();
   shown_notice_ = text[2].Text;
 
-  const bool everything = DXDraw1.BeginFrame();
+  const bool lost = DXDraw1.BeginFrame();
   engine::TSurface& surface = DXDraw1.Surface();
+  // The menu covers much and changes seldom: when it does, all is drawn.
+  LevelMenu.SetView(surface.Bounds());
+  const bool everything = LevelMenu.TakeChanged() || lost;
   engine::TPictureCollectionItem& sky = DXImageList1.Find("sky");
-  const engine::TDamage& damage = damage_.Collect(everything, surface.Bounds(), tiles,
-                                                  DXImageList1.Find("tiles"), engine, text);
+  engine::TPictureCollectionItem& tile_images = DXImageList1.Find("tiles");
+  const engine::TDamage& damage =
+      damage_.Collect(everything, surface.Bounds(), tiles, tile_images, engine, text);
   for (const engine::TRect& rect : damage.Rects()) {
     surface.SetClip(rect);
     FillAroundSky(sky);
@@ -125,6 +167,8 @@ void TForm1::DrawFrame(const world::TTileWindow& tiles) {
     DrawTileWindow(tiles);
     engine.DrawAll();
     DrawHeadsUpText(text);
+    DrawFinishPanel();
+    DrawLevelMenu(LevelMenu, surface, DXDraw1.Canvas(), tile_images);
   }
   surface.ClearClip();
   DXDraw1.Canvas().Release();
@@ -185,6 +229,12 @@ THeadsUpText TForm1::HeadsUpText() {
   text[1].Text = std::to_string(engine::Round(player::Player->FramePos));
   text[2].Y = 60;
   text[2].Text = NoticeText();
+  if (Level.Finish && ShowTimer) {
+    // Right-aligned, the text's own width measured at the left edge first.
+    text[3].Text = TimeText(try_.Ticks());
+    const int32_t width = canvas.TextExtent(0, 0, text[3].Text).Right;
+    text[3].X = DXDraw1.Surface().Bounds().Right - width - 8;
+  }
   for (THeadsUpLine& line : text) {
     line.Color = canvas.Font.Color;
     line.Extent = canvas.TextExtent(line.X, line.Y, line.Text);
@@ -195,6 +245,42 @@ THeadsUpText TForm1::HeadsUpText() {
 void TForm1::DrawHeadsUpText(const THeadsUpText& text) {
   engine::TCanvas& canvas = DXDraw1.Canvas();
   for (const THeadsUpLine& line : text) canvas.TextOut(line.X, line.Y, line.Text);
+}
+
+void TForm1::DrawFinishPanel() {
+  if (!try_.Finished()) return;
+  const uint64_t ticks = *try_.FinishTick();
+  const std::string lines[] = {
+      "Finished in " + TimeText(ticks) + " (" + std::to_string(ticks) + " ticks)",
+      BestBefore ? "Best before: " + TimeText(*BestBefore) : std::string("No best yet"),
+      BestBefore ? Difference(ticks, *BestBefore) : std::string(),
+      FinishChoices,
+  };
+  constexpr int32_t kLineHeight = 34;
+  constexpr int32_t kMargin = 16;
+  engine::TSurface& surface = DXDraw1.Surface();
+  engine::TCanvas& canvas = DXDraw1.Canvas();
+  const engine::TColor was = canvas.Font.Color;
+  int32_t widest = 0;
+  for (const std::string& line : lines) {
+    widest = std::max(widest, canvas.TextExtent(0, 0, line).Right);
+  }
+  const engine::TRect view = surface.Bounds();
+  const int32_t width = widest + 2 * kMargin;
+  const int32_t height = static_cast<int32_t>(std::size(lines)) * kLineHeight + 2 * kMargin;
+  const engine::TRect box =
+      engine::TRect::At((view.Right - width) / 2, (view.Bottom - height) / 2, width, height);
+  const engine::TRect clip = surface.Clip();
+  surface.SetClip(clip.Intersection(box));
+  surface.Fill(engine::RGBPixel(24, 32, 56));
+  surface.SetClip(clip);
+  canvas.Font.Color = 0x00FFFFFF;  // white on the dark box
+  int32_t y = box.Top + kMargin;
+  for (const std::string& line : lines) {
+    canvas.TextOut(box.Left + kMargin, y, line);
+    y += kLineHeight;
+  }
+  canvas.Font.Color = was;
 }
 
 }  // namespace stickpuff::app

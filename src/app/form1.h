@@ -5,11 +5,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/frame_damage.h"
 #include "app/heads_up_text.h"
+#include "app/level_menu.h"
+#include "app/listeners.h"
 #include "app/platform_services.h"
+#include "app/try_timer.h"
 #include "engine/dx_draw.h"
 #include "engine/dx_image_list.h"
 #include "engine/dx_input.h"
@@ -73,10 +77,34 @@ class TForm1 {
   // and sounds already playing go on. Backspace and a controller's Back button
   // come here.
   void Restart();
-  // Called by Restart once the level stands as new (recordings note it).
-  std::function<void()> OnRestart;
-  // Whether Backspace restarts; off while a recording drives the game.
+  // The form's events, for whoever follows the game (a recording, a trace,
+  // a timer, the finish panel's driver): each is heard by every listener
+  // subscribed to it. Started: Show has laid out the level for the first
+  // time. Restarted: Restart has laid it out again (recordings note it).
+  // Finished: a try reached the finish, after the given count of its ticks;
+  // heard once, in the tick that reached it.
+  TListeners<> Started;
+  TListeners<> Restarted;
+  TListeners<uint64_t> Finished;
+  void NotifyFinished(uint64_t tick) { Finished.Notify(tick); }
+  // Whether Backspace restarts; off while a recording drives the game. A
+  // figure fallen out of the view on a level with a finish starts over only
+  // while it is on, else the recording's own restart does it.
   bool RestartKeyEnabled = true;
+
+  // The try on a level with a finish. Its count of ticks so far, and, once the
+  // figure reached the finish, the tick it did (the try's time). From then on
+  // the figure and the clouds stand still, as when paused, under a panel with
+  // the time, until the level starts again.
+  uint64_t TryTicks() const { return try_.Ticks(); }
+  std::optional<uint64_t> FinishTick() const { return try_.FinishTick(); }
+  // The best time of this level before this try, in ticks, for the panel to
+  // compare with; none yet.
+  std::optional<uint64_t> BestBefore;
+  // The panel's last line: which keys do what after a finish.
+  std::string FinishChoices = "R again    N next level    Tab levels";
+  // Whether the try's time is shown while playing.
+  bool ShowTimer = true;
 
   // The notice under the heads-up text: shown for kNoticeMs from now (the
   // volume changed), or for as long as the game is paused. Neither changes
@@ -93,6 +121,10 @@ class TForm1 {
   // (one came, or its time is up): a stopped game then draws a still frame.
   bool StillFrameDue();
 
+  // The level menu, drawn over the frame while it is open. Its driver stops
+  // the ticks meanwhile and draws still frames to show it.
+  TLevelMenu LevelMenu;
+
   // Asks the window to close; the loop ends once it sees this.
   void Close() { close_requested_ = true; }
   bool CloseRequested() const { return close_requested_; }
@@ -108,6 +140,8 @@ class TForm1 {
   void DrawTileWindow(const world::TTileWindow& tiles);
   THeadsUpText HeadsUpText();
   void DrawHeadsUpText(const THeadsUpText& text);
+  // The panel over the view once the try finished: nothing before.
+  void DrawFinishPanel();
   std::string NoticeText();
   // Draws the frame over `tiles` where it changed, and shows it.
   void DrawFrame(const world::TTileWindow& tiles);
@@ -122,6 +156,7 @@ class TForm1 {
   std::string shown_notice_;
   bool close_requested_ = false;
   bool shown_ = false;
+  TTryTimer try_;
 };
 
 }  // namespace stickpuff::app

@@ -23,7 +23,8 @@ struct THeadsUpLine {
 };
 
 // The tick rate, the player's animation position, then a notice (empty most
-// of the time): the game is paused, or the volume just changed.
-using THeadsUpText = std::array<THeadsUpLine, 3>;
+// of the time): the game is paused, or the volume just changed. Last the
+// try's time, in the top right corner, on a level with a finish.
+using THeadsUpText = std::array<THeadsUpLine, 4>;
 
 }  // namespace stickpuff::app

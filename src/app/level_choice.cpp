@@ -41,20 +41,32 @@ std::vector<std::string> ShippedLevelNames(const std::vector<std::filesystem::pa
   return names;
 }
 
+std::vector<std::filesystem::path> MapFilesIn(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> maps;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    if (IsMapFile(*it)) maps.push_back(it->path());
+  }
+  std::sort(maps.begin(), maps.end());
+  return maps;
+}
+
 world::TLevel LoadLevel(const std::string& choice,
-                        const std::vector<std::filesystem::path>& folders) {
+                        const std::vector<std::filesystem::path>& folders,
+                        const world::IFileGate& gate) {
   // Names are UTF-8 on every system; a u8string says so to the path (u8path,
   // which did the same, is deprecated in C++20 and the web build stops on it).
   const std::filesystem::path given =
       std::filesystem::path(std::u8string(choice.begin(), choice.end()));
   std::error_code error;
   if (given.has_parent_path() || given.has_extension() || std::filesystem::exists(given, error)) {
-    return world::ReadLevelFile(given);
+    return world::ReadLevelFile(given, gate);
   }
   for (const std::filesystem::path& folder : folders) {
     for (const char* extension : kMapExtensions) {
       const std::filesystem::path path = folder / (choice + extension);
-      if (std::filesystem::is_regular_file(path, error)) return world::ReadLevelFile(path);
+      if (std::filesystem::is_regular_file(path, error)) return world::ReadLevelFile(path, gate);
     }
   }
   throw world::ELevelError("no level or file '" + choice + "' (" +

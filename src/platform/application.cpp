@@ -11,12 +11,16 @@
 #include "app/form1.h"
 #include "app/full_redraw.h"
 #include "app/level_choice.h"
-#include "app/sound_notice.h"
+#include "app/level_order.h"
 #include "app/version.h"
+#include "game/game_assembly.h"
+#include "platform/desktop_levels.h"
 #include "platform/display_scale.h"
 #include "platform/error_report.h"
+#include "platform/file_gate.h"
 #include "platform/level_folders.h"
 #include "platform/message_loop.h"
+#include "platform/reset_bests_command.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_clock.h"
 #include "platform/sdl_input_names.h"
@@ -68,16 +72,12 @@ int RunGame(const app::TGameOptions& options, const world::TLevel& level,
   // The window exists before the form so that the form's display can present to it;
   // it takes the form's stored caption and size below, before it is shown.
   TSDLWindow window("Form1", 632, 453);
-  app::TPlatformServices services{
-      clock, window, font, session.Keyboard(), session.Joystick(), options.Mute ? nullptr : &audio};
-  app::TForm1 form(services);
-  form.Level = level;
-  form.DXDraw1.FullRedraw = app::FullRedrawAsked();
-  form.DXSound1.SetVolume(chosen.Volume);
-  form.DXSound1.SetMuted(chosen.Muted);
+  game::TAssembledGame game({clock, window, font, options.Mute ? nullptr : &audio}, session.Run(),
+                            level, app::FullRedrawAsked());
+  app::TForm1& form = game.Form();
+  game.UseSettings(chosen, TSDLInputNames());
   player.Keyboard.Bind(chosen.Bindings, form.DXInput1.KeyboardAssigns);
   player.Joystick.Bind(chosen.Bindings);
-  session.Attach(form);
 
   // --scale, else the settings' scale, else the display's own scaling.
   const int32_t asked = options.Scale > 0 ? options.Scale : chosen.Scale;
@@ -92,12 +92,11 @@ int RunGame(const app::TGameOptions& options, const world::TLevel& level,
   TMessageLoop loop(form, window);
   loop.Bind(chosen.Bindings);
   loop.OnSoundAction = [&](settings::TGameAction action) {
-    settings::ApplySoundAction(chosen, action);
-    form.DXSound1.SetVolume(chosen.Volume);
-    form.DXSound1.SetMuted(chosen.Muted);
-    form.ShowNotice(app::SoundNotice(chosen.Volume, chosen.Muted));
+    game.SoundKey(chosen, action);
     player.File.Keep(chosen);
   };
+  // A recording names one level, so a session that records or plays one stays on it.
+  OfferLevels(loop, form, options.Level.value_or(level.Name), !options.Record && !options.Play);
   loop.Guarded([&] {
     form.Show([&] {
       window.Show();
@@ -139,11 +138,13 @@ int RunApplication(const std::vector<std::string>& args) {
   }
 
   if (options.ListLevels) {
-    for (const std::string& name : app::ShippedLevelNames(ShippedLevelFolders())) {
+    for (const std::string& name :
+         app::InPlayOrder(app::ShippedLevelNames(ShippedLevelFolders()))) {
       std::printf("%s\n", name.c_str());
     }
     return app::ExitOk;
   }
+  if (options.ResetBests) return ResetBestsFromCommandLine(options.Yes);
 
   // The settings come first: a file that cannot be used is reported and the
   // game plays with the defaults for what it gets wrong.
@@ -168,7 +169,8 @@ int RunApplication(const std::vector<std::string>& args) {
   TSDLJoystick joystick;
   std::optional<replay::TGameSession> session;
   try {
-    if (options.Level) level = app::LoadLevel(*options.Level, ShippedLevelFolders());
+    if (options.Level)
+      level = app::LoadLevel(*options.Level, ShippedLevelFolders(), SystemFileGate());
     session.emplace(SessionFiles(options), level, keyboard, joystick);
   } catch (const world::ELevelError& error) {
     ReportError(error.what());

@@ -1,7 +1,9 @@
 #pragma once
-// Where the levels that come with the game are, seen from the running program.
+// Where the levels are, seen from the running program: those that come with
+// the game, and the player's own.
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace stickpuff::platform {
@@ -11,5 +13,11 @@ namespace stickpuff::platform {
 // of the prefix the program is in. The web build has its own: `/levels` in a
 // page's file system, `levels` beside the .js for a tool under node.
 std::vector<std::filesystem::path> ShippedLevelFolders();
+
+// The folder of the player's own levels, which the level menu lists beside
+// the shipped ones: $XDG_DATA_HOME/stickpuff/levels (~/.local/share when it
+// is not set), %APPDATA%\stickpuff\levels on Windows. Nothing when the
+// system gives no place for it. The folder need not exist.
+std::optional<std::filesystem::path> PlayerLevelFolder();
 
 }  // namespace stickpuff::platform

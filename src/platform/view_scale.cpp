@@ -76,6 +76,16 @@ void CopyEnlarged(const engine::TSurface& frame, const TViewPlacement& placement
   CopyEnlarged(frame, frame.Bounds(), placement, target);
 }
 
+TViewPoint ViewPointAt(const TViewPlacement& placement, int32_t x, int32_t y) {
+  // Rounded down, so that the block left of or above the frame is -1, not 0.
+  const auto frame = [&](int32_t at, int32_t origin) {
+    const int64_t offset = int64_t{at} - origin;
+    const int64_t scale = placement.Scale;
+    return static_cast<int32_t>(offset >= 0 ? offset / scale : -((-offset + scale - 1) / scale));
+  };
+  return {frame(x, placement.X), frame(y, placement.Y)};
+}
+
 engine::TRect EnlargedRect(const TViewPlacement& placement, const engine::TRect& part) {
   const int64_t scale = placement.Scale;
   return engine::TRect::At(placement.X + part.Left * scale, placement.Y + part.Top * scale,

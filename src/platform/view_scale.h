@@ -44,6 +44,17 @@ void CopyEnlarged(const engine::TSurface& frame, const TViewPlacement& placement
 void CopyEnlarged(const engine::TSurface& frame, const engine::TRect& part,
                   const TViewPlacement& placement, const TPixelTarget& target);
 
+// The frame's pixel under the client area's point (x, y), such as where the
+// pointer is: outside the frame's bounds when the point is on the black
+// around it.
+struct TViewPoint {
+  int32_t X = 0;
+  int32_t Y = 0;
+
+  bool operator==(const TViewPoint&) const = default;
+};
+TViewPoint ViewPointAt(const TViewPlacement& placement, int32_t x, int32_t y);
+
 // Where the frame's rectangle `part` lands in the client area, enlarged.
 engine::TRect EnlargedRect(const TViewPlacement& placement, const engine::TRect& part);
 

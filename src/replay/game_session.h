@@ -5,27 +5,19 @@
 // stickpuff-replay plays, and every tick is traced with the very line the tool
 // prints, so a recording replayed headless gives the window's trace again.
 //
-// Headless: the live keyboard and joystick come in as the input component's
-// sources, and the session hands the form sources of its own that play the
-// recording first.
+// The session opens the files; the run (replay::TGameRun), which the
+// page's kept run shares, plays, records and traces.
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "engine/dx_input.h"
-#include "replay/replay_script.h"
-#include "replay/run_playback.h"
-#include "replay/tick_tap.h"
+#include "replay/game_run.h"
 #include "world/level.h"
-
-namespace stickpuff::app {
-class TForm1;
-}
 
 namespace stickpuff::replay {
 
@@ -55,41 +47,25 @@ class TGameSession {
   TGameSession(const TGameSession&) = delete;
   TGameSession& operator=(const TGameSession&) = delete;
 
-  // The sources to build the form with: the recording's inputs while it
-  // lasts (the live devices read as nothing), the live devices after it.
-  engine::IKeyboardSource& Keyboard() { return playback_.Keyboard(); }
-  engine::IJoystickSource& Joystick() { return playback_.Joystick(); }
-
-  // Follows `form`'s ticks from now on. Call once, before the form is shown;
-  // the session must outlive every later tick. Does nothing without files.
-  void Attach(app::TForm1& form);
+  // The run, which plays the recording, records and traces into the files;
+  // the form is built with its sources and attached to it before its first tick.
+  TGameRun& Run() { return run_; }
+  engine::IKeyboardSource& Keyboard() { return run_.Keyboard(); }
+  engine::IJoystickSource& Joystick() { return run_.Joystick(); }
 
   // Whether the recording still drives the game (false once it has ended or
   // when there is none).
-  bool Playing() const { return playback_.Playing(); }
+  bool Playing() const { return run_.Playing(); }
 
   // Completes the recording (its last run) and the trace. Throws
   // std::runtime_error when a file could not be written, now or earlier.
   void Finish();
 
  private:
-  void BeforeTick();
-  void Restarted();
-  void AfterTick(uint64_t tick);
-  void WriteTraceLine(uint64_t tick);
-
-  TRunPlayback playback_;
-  bool plays_ = false;  // a recording was given to play
-
   std::ofstream record_file_;
-  std::unique_ptr<TScriptWriter> recorder_;
   std::ofstream trace_file_;
-  std::string trace_name_;
-  std::string trace_line_;
-  std::string write_error_;  // the first write that failed; nothing more goes to that file
-
-  app::TForm1* form_ = nullptr;
-  std::unique_ptr<TTickTap> tap_;
+  TGameRun run_;
+  bool finished_ = false;
 };
 
 }  // namespace stickpuff::replay

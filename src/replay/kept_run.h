@@ -7,14 +7,13 @@
 // in the same run, as `stickpuff --play A --record B` makes B.
 
 #include <cstdint>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/dx_input.h"
+#include "replay/game_run.h"
 #include "replay/replay_script.h"
-#include "replay/run_playback.h"
 #include "world/level.h"
 
 namespace stickpuff::app {
@@ -23,24 +22,22 @@ class TForm1;
 
 namespace stickpuff::replay {
 
-class TTickTap;
-
 class TKeptRun {
  public:
   // `live_keyboard` and `live_joystick` must outlive the run.
   TKeptRun(engine::IKeyboardSource& live_keyboard, engine::IJoystickSource& live_joystick)
-      : playback_(live_keyboard, live_joystick) {}
+      : run_(live_keyboard, live_joystick) {}
   TKeptRun(const TKeptRun&) = delete;
   TKeptRun& operator=(const TKeptRun&) = delete;
 
-  // The sources to build the form with.
-  engine::IKeyboardSource& Keyboard() { return playback_.Keyboard(); }
-  engine::IJoystickSource& Joystick() { return playback_.Joystick(); }
+  // The run, whose sources the form is built with.
+  TGameRun& Run() { return run_; }
+  engine::IKeyboardSource& Keyboard() { return run_.Keyboard(); }
+  engine::IJoystickSource& Joystick() { return run_.Joystick(); }
 
-  // Follows `form`'s ticks through `tap` from now on and begins a run on the
-  // form's level. Call once, before the form's first tick; the run must
-  // outlive every later tick.
-  void Attach(app::TForm1& form, TTickTap& tap);
+  // Begins a run on `form`'s level; Run() must already follow the form's
+  // ticks (TGameRun::Attach). Call once, before the form's first tick.
+  void Follow(app::TForm1& form);
 
   // Starts `level` from its beginning, as Backspace starts a level again, and
   // a new run on it; a recording that was playing stops.
@@ -50,32 +47,27 @@ class TKeptRun {
   void PlayRecording(const world::TLevel& level, std::vector<TScriptEntry> script);
 
   // Whether an opened recording still drives the game.
-  bool Playing() const { return playback_.Playing(); }
+  bool Playing() const { return run_.Playing(); }
   // The ticks of the run so far.
-  uint64_t Ticks() const { return ticks_; }
+  uint64_t Ticks() const { return run_.Ticks(); }
   // The run so far as --record writes it, complete up to the latest tick.
   std::string RecordingText() const;
 
   // Whether a trace line (as --trace writes it, numbered from the run's first
   // tick) is kept for every tick from now on; off at first, since it grows
   // by some 7 kB a second.
-  void KeepTrace(bool keep) { keep_trace_ = keep; }
+  void KeepTrace(bool keep);
   // The trace lines kept for this run.
-  const std::string& TraceText() const { return trace_; }
+  std::string TraceText() const { return trace_.str(); }
 
  private:
   void Begin(const world::TLevel& level);
   void BeginRecording(const world::TLevel& level);
-  void AfterTick();
 
-  TRunPlayback playback_;
+  TGameRun run_;
   app::TForm1* form_ = nullptr;
-  TTickTap* tap_ = nullptr;
   std::ostringstream recording_;
-  std::unique_ptr<TScriptWriter> recorder_;
-  uint64_t ticks_ = 0;
-  bool keep_trace_ = false;
-  std::string trace_;
+  std::ostringstream trace_;
 };
 
 }  // namespace stickpuff::replay

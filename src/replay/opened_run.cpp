@@ -1,11 +1,12 @@
 #include "replay/opened_run.h"
 
 #include <optional>
-#include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "app/level_choice.h"
 #include "replay/recording_level.h"
+#include "replay/recording_reader.h"
 
 namespace stickpuff::replay {
 namespace {
@@ -13,10 +14,11 @@ namespace {
 // The shipped level whose fingerprint is `digest`, if any. A shipped map that
 // cannot be read is no match.
 std::optional<world::TLevel> ShippedLevelWithDigest(
-    const std::string& digest, const std::vector<std::filesystem::path>& folders) {
+    const std::string& digest, const std::vector<std::filesystem::path>& folders,
+    const world::IFileGate& gate) {
   for (const std::string& name : app::ShippedLevelNames(folders)) {
     try {
-      world::TLevel level = app::LoadLevel(name, folders);
+      world::TLevel level = app::LoadLevel(name, folders, gate);
       if (LevelTagOf(level).Digest == digest) return level;
     } catch (const std::exception&) {
       continue;
@@ -28,19 +30,14 @@ std::optional<world::TLevel> ShippedLevelWithDigest(
 }  // namespace
 
 TOpenedRun OpenRun(std::string_view text, const std::string& name, const world::TLevel& playing,
-                   const std::vector<std::filesystem::path>& shipped_folders) {
-  TOpenedRun run{{}, playing, false};
-  TScriptHeader header;
-  try {
-    std::istringstream in{std::string(text)};
-    run.Script = ReadScript(in, &header);
-    TotalFrames(run.Script);  // refuses a recording longer than can be counted
-  } catch (const std::exception& error) {
-    throw std::runtime_error(name + ": " + error.what());
-  }
-  const std::optional<TLevelTag> recorded = RecordedLevel(header);
+                   const std::vector<std::filesystem::path>& shipped_folders,
+                   const world::IFileGate& gate) {
+  TRecording recording = ReadRecording(text, name);
+  TOpenedRun run{std::move(recording.Script), playing, false};
+  const std::optional<TLevelTag> recorded = RecordedLevel(recording.Header);
   if (!recorded || recorded->Digest == LevelTagOf(playing).Digest) return run;
-  std::optional<world::TLevel> shipped = ShippedLevelWithDigest(recorded->Digest, shipped_folders);
+  std::optional<world::TLevel> shipped =
+      ShippedLevelWithDigest(recorded->Digest, shipped_folders, gate);
   if (!shipped) {
     throw std::runtime_error(
         name + " was recorded on the level " + DescribedLevel(*recorded) +

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "replay/replay_script.h"
+#include "world/file_gate.h"
 #include "world/level.h"
 
 namespace stickpuff::replay {
@@ -22,11 +23,13 @@ struct TOpenedRun {
 };
 
 // Reads the recording `text`, which messages call `name`, to be played in
-// place of `playing`; the shipped levels are looked for in `shipped_folders`.
+// place of `playing`; the shipped levels are looked for in `shipped_folders`
+// and read through `gate`.
 // Throws std::runtime_error naming `name`: a line that cannot be read, a
 // recording too long to count, or one made on a level neither played now
 // nor shipped (naming that level).
 TOpenedRun OpenRun(std::string_view text, const std::string& name, const world::TLevel& playing,
-                   const std::vector<std::filesystem::path>& shipped_folders);
+                   const std::vector<std::filesystem::path>& shipped_folders,
+                   const world::IFileGate& gate);
 
 }  // namespace stickpuff::replay

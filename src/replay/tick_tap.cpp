@@ -14,14 +14,14 @@ TTickTap::TTickTap(app::TForm1& form) : tick_(form.DXTimer1.OnTimer) {
 void TTickTap::Tick(uint32_t lag_count) {
   sounds_.clear();
   ++ticks_;
-  if (BeforeTick) BeforeTick(ticks_);
+  BeforeTick.Notify(ticks_);
   try {
     if (tick_) tick_(lag_count);
   } catch (...) {
-    if (AfterTick) AfterTick(ticks_);
+    AfterTick.Notify(ticks_);
     throw;
   }
-  if (AfterTick) AfterTick(ticks_);
+  AfterTick.Notify(ticks_);
 }
 
 }  // namespace stickpuff::replay

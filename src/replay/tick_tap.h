@@ -1,13 +1,16 @@
 #pragma once
 // Listens to the main window's frame timer without changing what a tick does:
-// hooks run just before and just after every tick, which is numbered, and the
-// waves each tick started are noted. The game plays, records and traces through
-// it (--play, --record, --trace); the replay tool counts and traces its frames.
+// listeners hear just before and just after every tick, which is numbered, and
+// the waves each tick started are noted. One tap serves a form (it takes the
+// timer's handler): the run plays, records and traces through it (--play,
+// --record, --trace), the replay tool counts and traces its frames.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "app/listeners.h"
 
 namespace stickpuff::app {
 class TForm1;
@@ -24,9 +27,9 @@ class TTickTap {
   TTickTap& operator=(const TTickTap&) = delete;
 
   // Before the tick samples its input; gets the tick's number, counting from 1.
-  std::function<void(uint64_t tick)> BeforeTick;
+  app::TListeners<uint64_t> BeforeTick;
   // After the tick, also when it raised an error (which then passes on).
-  std::function<void(uint64_t tick)> AfterTick;
+  app::TListeners<uint64_t> AfterTick;
 
   uint64_t Ticks() const { return ticks_; }
   // The names of the waves started by the last tick, in the order started.

@@ -1,6 +1,8 @@
 #pragma once
 // What a player can do with a key or a pad button. The first four are held:
 // the game reads them at every tick. The others happen once for each press.
+// The last four act only while the level menu is open, and the keys they
+// share with the game (Return, Escape) then do only what the menu does.
 
 #include <array>
 #include <cstddef>
@@ -21,13 +23,25 @@ enum class TGameAction : int {
   Mute,
   VolumeDown,
   VolumeUp,
+  // The choices after a finish.
+  Again,
+  NextLevel,
+  // The level menu: opening it, and moving in it.
+  Levels,
+  MenuUp,
+  MenuDown,
+  MenuChoose,
+  MenuBack,
 };
-inline constexpr size_t kGameActionCount = 11;
+inline constexpr size_t kGameActionCount = 18;
 
 inline constexpr std::array<TGameAction, kGameActionCount> kGameActions = {
-    TGameAction::WalkLeft, TGameAction::WalkRight,  TGameAction::Jump,       TGameAction::Fart,
-    TGameAction::Restart,  TGameAction::Pause,      TGameAction::Fullscreen, TGameAction::Quit,
-    TGameAction::Mute,     TGameAction::VolumeDown, TGameAction::VolumeUp};
+    TGameAction::WalkLeft,   TGameAction::WalkRight,  TGameAction::Jump,
+    TGameAction::Fart,       TGameAction::Restart,    TGameAction::Pause,
+    TGameAction::Fullscreen, TGameAction::Quit,       TGameAction::Mute,
+    TGameAction::VolumeDown, TGameAction::VolumeUp,   TGameAction::Again,
+    TGameAction::NextLevel,  TGameAction::Levels,     TGameAction::MenuUp,
+    TGameAction::MenuDown,   TGameAction::MenuChoose, TGameAction::MenuBack};
 
 constexpr size_t IndexOf(TGameAction action) {
   return static_cast<size_t>(action);
@@ -37,6 +51,11 @@ constexpr size_t IndexOf(TGameAction action) {
 // than done once per press.
 constexpr bool IsHeld(TGameAction action) {
   return IndexOf(action) <= IndexOf(TGameAction::Fart);
+}
+
+// Done in the level menu rather than in the game.
+constexpr bool IsMenuAction(TGameAction action) {
+  return IndexOf(action) >= IndexOf(TGameAction::MenuUp);
 }
 
 // Its name in the settings file and in --list-keys: walk_left, jump, ...

@@ -6,17 +6,10 @@
 #include <vector>
 
 #include "settings/binding_text.h"
+#include "settings/utf8_text.h"
 
 namespace stickpuff::settings {
 namespace {
-
-std::string Quoted(std::string_view text) {
-  // Built up rather than added together, which GCC 12 warns of wrongly (-Wrestrict).
-  std::string quoted(1, '\'');
-  quoted += text;
-  quoted += '\'';
-  return quoted;
-}
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
@@ -93,6 +86,9 @@ std::optional<std::string> ApplySetting(TSettings& settings, const TSettings& de
   if (section == "view" && name == "fullscreen") {
     return Flag(value, "fullscreen", settings.Fullscreen, defaults.Fullscreen);
   }
+  if (section == "view" && name == "timer") {
+    return Flag(value, "timer", settings.Timer, defaults.Timer);
+  }
   const std::optional<TGameAction> action = ActionNamed(name);
   if ((section == "keys" || section == "pad") && action) {
     const size_t index = IndexOf(*action);
@@ -115,7 +111,7 @@ std::optional<std::string> ApplySetting(TSettings& settings, const TSettings& de
   }
   if (section.empty()) return Quoted(name) + " is not in a [section]";
   std::string problem(1, '[');
-  problem += section;
+  problem += Printable(section);
   problem += "] has no setting named ";
   return problem + Quoted(name);
 }
@@ -129,6 +125,7 @@ std::optional<std::string> SettingValue(const TSettings& settings, std::string_v
     return settings.Scale == kAutomaticScale ? std::string("auto") : std::to_string(settings.Scale);
   }
   if (section == "view" && name == "fullscreen") return yes_or_no(settings.Fullscreen);
+  if (section == "view" && name == "timer") return yes_or_no(settings.Timer);
   const std::optional<TGameAction> action = ActionNamed(name);
   if (section == "keys" && action) return FormatKeys(settings.Bindings.KeysOf(*action), names);
   if (section == "pad" && action) return FormatPadControls(settings.Bindings.PadOf(*action), names);

@@ -20,6 +20,13 @@ constexpr std::array<const char*, kGameActionCount> kDefaultKeys = {
     "M",                                  // mute
     "-, Keypad -",                        // volume_down
     "=, Keypad +",                        // volume_up
+    "R",                                  // again
+    "N",                                  // next_level
+    "Tab",                                // levels
+    "Up, Keypad 8",                       // menu_up
+    "Down, Keypad 2",                     // menu_down
+    "Return, Keypad Enter, Space",        // menu_choose
+    "Escape",                             // menu_back
 };
 
 // SDL's names for a game pad's controls: the d-pad and the left stick walk.
@@ -35,6 +42,13 @@ constexpr std::array<const char*, kGameActionCount> kDefaultPad = {
     "",                 // mute
     "",                 // volume_down
     "",                 // volume_up
+    "x",                // again
+    "y",                // next_level
+    "leftshoulder",     // levels
+    "dpup",             // menu_up
+    "dpdown",           // menu_down
+    "a",                // menu_choose
+    "b",                // menu_back
 };
 
 }  // namespace

@@ -24,6 +24,7 @@ struct TSettings {
   bool Muted = false;
   int32_t Scale = kAutomaticScale;  // 1 to 8, or kAutomaticScale
   bool Fullscreen = false;
+  bool Timer = true;  // the try's time shown on a level with a finish
   TBindings Bindings;
 
   bool operator==(const TSettings&) const = default;

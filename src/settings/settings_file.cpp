@@ -54,7 +54,6 @@ TSettings TSettingsFile::Load() {
     return defaults;
   };
   if (error) return refuse("cannot be read: " + error.message());
-  if (!ReadsSettings()) return refuse("this build of the game cannot read settings files");
   if (status.type() != std::filesystem::file_type::regular) return refuse("is not a plain file");
   const uintmax_t size = std::filesystem::file_size(*path_, error);
   if (error) return refuse("cannot be read: " + error.message());
@@ -67,7 +66,7 @@ TSettings TSettingsFile::Load() {
   if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (!in && !in.eof()) return refuse("cannot be read: " + SystemMessage(errno));
 
-  TReadSettings read = ReadSettingsText(text, names_);
+  TReadSettings read = ReadSettingsText(text, names_, defaults);
   if (!read.Problems.empty()) {
     left_alone_ = true;
     const TSettingsProblem& first = read.Problems.front();
@@ -86,7 +85,6 @@ TSettings TSettingsFile::Load() {
 
 TSettings TSettingsFile::Reset() {
   const TSettings defaults = DefaultSettings(names_);
-  if (!ReadsSettings()) return Load();  // it would write what it cannot read
   left_alone_ = false;
   if (!path_) {
     on_disk_ = defaults;
@@ -99,10 +97,6 @@ TSettings TSettingsFile::Reset() {
 
 void TSettingsFile::Keep(const TSettings& settings) {
   if (left_alone_ || (on_disk_ && *on_disk_ == settings)) return;
-  if (!ReadsSettings()) {
-    CannotKeep("this build of the game cannot read settings files, so it writes none");
-    return;
-  }
   if (!path_) {
     CannotKeep("this system gives no place for them");
     return;

@@ -1,3 +1,7 @@
+// Debian builds inih to hand each line's number to the handler, and the
+// Windows build's inih is built the same way (scripts/windows/build-libs.sh):
+// the handler below takes the number, so that it is called as it is declared.
+#define INI_HANDLER_LINENO 1
 #include <ini.h>
 
 #include <algorithm>
@@ -65,8 +69,8 @@ class TLineFeed {
 
 class TReader {
  public:
-  TReader(std::string_view text, const IInputNames& names)
-      : feed_(text), names_(names), defaults_(DefaultSettings(names)) {
+  TReader(std::string_view text, const IInputNames& names, const TSettings& defaults)
+      : feed_(text), names_(names), defaults_(defaults) {
     result_.Settings = defaults_;
   }
 
@@ -85,7 +89,8 @@ class TReader {
   }
 
  private:
-  static int Take(void* self, const char* section, const char* name, const char* value) {
+  static int Take(void* self, const char* section, const char* name, const char* value,
+                  int /*inih's line, which CurrentLine maps to the file's*/) {
     static_cast<TReader*>(self)->Take(section, name, value);
     return 1;  // every problem is noted here, with its line
   }
@@ -110,7 +115,7 @@ class TReader {
 
   TLineFeed feed_;
   const IInputNames& names_;
-  const TSettings defaults_;
+  const TSettings& defaults_;
   TReadSettings result_;
   std::vector<TSettingsProblem> problems_;
   // Per list: the keys' of each action, then the pad's.
@@ -120,12 +125,9 @@ class TReader {
 
 }  // namespace
 
-bool ReadsSettings() {
-  return true;
-}
-
-TReadSettings ReadSettingsText(std::string_view text, const IInputNames& names) {
-  return TReader(text, names).Read();
+TReadSettings ReadSettingsText(std::string_view text, const IInputNames& names,
+                               const TSettings& defaults) {
+  return TReader(text, names, defaults).Read();
 }
 
 }  // namespace stickpuff::settings

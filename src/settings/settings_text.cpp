@@ -83,6 +83,10 @@ std::string SettingsText(const TSettings& settings, const IInputNames& names) {
       "fullscreen = " +
       (settings.Fullscreen ? "yes" : "no") +
       "\n"
+      "; yes: a level with a finish shows the time of the try in the top right corner.\n"
+      "timer = " +
+      (settings.Timer ? "yes" : "no") +
+      "\n"
       "\n"
       "[keys]\n"
       "; The keys for each action, separated by commas, named as SDL names them:\n"

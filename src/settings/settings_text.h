@@ -28,13 +28,13 @@ struct TReadSettings {
   std::vector<TSettingsProblem> Problems;
 };
 
-TReadSettings ReadSettingsText(std::string_view text, const IInputNames& names);
-
-// Whether this build reads settings files at all. A build made where inih
-// could not be had (see cmake/SettingsLibrary.cmake) reads none: it plays
-// with the defaults and keeps nothing, rather than write a file it could
-// not read back.
-bool ReadsSettings();
+// `defaults` (DefaultSettings(names), made once by a caller that reads more
+// than one text) stand for what the text does not say or gets wrong.
+TReadSettings ReadSettingsText(std::string_view text, const IInputNames& names,
+                               const TSettings& defaults);
+inline TReadSettings ReadSettingsText(std::string_view text, const IInputNames& names) {
+  return ReadSettingsText(text, names, DefaultSettings(names));
+}
 
 // The [keys] and [pad] sections alone, without comments: --list-keys.
 std::string BindingsText(const TBindings& bindings, const IInputNames& names);

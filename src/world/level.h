@@ -5,7 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "engine/rect.h"
 
 namespace stickpuff::world {
 
@@ -39,6 +42,9 @@ struct TLevel {
   // The player's position (X, Y) at the start of the scroll.
   int32_t StartX = 100;
   int32_t StartY = 100;
+  // The area that ends a try, in the map's pixels (map column c spans x 32c
+  // to 32c + 31); none in a level to play about in.
+  std::optional<engine::TRect> Finish;
   bool operator==(const TLevel&) const = default;
 };
 

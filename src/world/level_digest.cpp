@@ -23,6 +23,13 @@ std::string LevelDigest(const TLevel& level) {
   }
   AppendLittleEndian(bytes, level.StartX);
   AppendLittleEndian(bytes, level.StartY);
+  // A level without a finish hashes as it did before levels had one.
+  if (level.Finish) {
+    for (int32_t edge :
+         {level.Finish->Left, level.Finish->Top, level.Finish->Right, level.Finish->Bottom}) {
+      AppendLittleEndian(bytes, edge);
+    }
+  }
   // Needs no sodium_init(): hashing chooses no implementation at run time.
   unsigned char digest[crypto_hash_sha256_BYTES];
   crypto_hash_sha256(digest, bytes.data(), bytes.size());

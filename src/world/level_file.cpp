@@ -10,7 +10,8 @@
 
 namespace stickpuff::world {
 
-std::string ReadSmallFile(const std::filesystem::path& path) {
+std::string ReadSmallFile(const std::filesystem::path& path, const IFileGate& gate) {
+  if (std::optional<std::string> refusal = gate.Refusal(path)) throw EMapError(*refusal);
   // Only plain files: a map from a stranger could name a device that never
   // ends (/dev/zero) or waits for the terminal (/dev/tty).
   std::error_code error;
@@ -57,20 +58,20 @@ TLevel ReadLevelText(std::string_view text, const std::string& file_name, std::s
   }
 }
 
-TLevel ReadLevelFile(const std::filesystem::path& path) {
+TLevel ReadLevelFile(const std::filesystem::path& path, const IFileGate& gate) {
   const std::string file_name = path.string();
   std::string text;
   try {
-    text = ReadSmallFile(path);
+    text = ReadSmallFile(path, gate);
   } catch (const EMapError& error) {
     throw ELevelError(file_name + ": " + error.what());
   }
   const std::filesystem::path folder = path.parent_path();
-  const TTilesetLoader load_tileset = [&folder](const std::string& source) {
+  const TTilesetLoader load_tileset = [&folder, &gate](const std::string& source) {
     const std::filesystem::path tileset_path =
         folder / std::filesystem::path(std::u8string(source.begin(), source.end()));
     try {
-      return ReadSmallFile(tileset_path);
+      return ReadSmallFile(tileset_path, gate);
     } catch (const EMapError& error) {
       throw EMapError("the tileset " + QuotedName(source) + " (" + tileset_path.string() +
                       "): " + error.what());

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "world/file_gate.h"
 #include "world/level.h"
 #include "world/map_formats.h"
 
@@ -29,16 +30,17 @@ inline constexpr std::uintmax_t MaxMapFileBytes = 8 * 1024 * 1024;
 
 // Reads the map at `path`, whatever its name ends in; its tilesets are looked
 // for relative to the map's folder. The level is named after the file, without
-// its folder and extension. Throws ELevelError.
-TLevel ReadLevelFile(const std::filesystem::path& path);
+// its folder and extension. `gate` has the last word on every file read.
+// Throws ELevelError.
+TLevel ReadLevelFile(const std::filesystem::path& path, const IFileGate& gate);
 
 // The same from a map in memory. `file_name` names it in messages and
 // `level_name` names the level. Throws ELevelError.
 TLevel ReadLevelText(std::string_view text, const std::string& file_name, std::string level_name,
                      const TTilesetLoader& load_tileset);
 
-// The whole of a file of at most MaxMapFileBytes. Throws EMapError saying why
-// it cannot be read.
-std::string ReadSmallFile(const std::filesystem::path& path);
+// The whole of a file of at most MaxMapFileBytes, if `gate` lets it be read.
+// Throws EMapError saying why it cannot be read.
+std::string ReadSmallFile(const std::filesystem::path& path, const IFileGate& gate);
 
 }  // namespace stickpuff::world

@@ -51,6 +51,25 @@ int32_t StartCoordinate(double map_pixel, int64_t extent, const char* axis) {
   return static_cast<int32_t>(engine::Round(map_pixel) - 48);
 }
 
+// The finish's box in whole map pixels. It must be a rectangle with some
+// area that lies wholly on the map, so that a figure on the map can reach it.
+engine::TRect FinishArea(const TTiledArea& area, int64_t width, int64_t height) {
+  if (!area.Rectangle) {
+    throw EMapError("the object 'finish' is not a rectangle; draw it with the rectangle tool");
+  }
+  const int64_t left = engine::Round(area.X);
+  const int64_t top = engine::Round(area.Y);
+  const int64_t right = engine::Round(area.X + area.Width);
+  const int64_t bottom = engine::Round(area.Y + area.Height);
+  if (right <= left || bottom <= top) {
+    throw EMapError("the rectangle 'finish' has no area");
+  }
+  if (left < 0 || top < 0 || right > width * MapTilePixels || bottom > height * MapTilePixels) {
+    throw EMapError("the rectangle 'finish' reaches outside the map");
+  }
+  return engine::TRect::At(left, top, right - left, bottom - top);
+}
+
 }  // namespace
 
 std::string QuotedName(std::string_view text) {
@@ -123,6 +142,11 @@ TLevel BuildLevel(const TTiledMap& map, std::string name) {
     level.StartX = StartCoordinate(map.Starts[0].X, map.Width, "x");
     level.StartY = StartCoordinate(map.Starts[0].Y, map.Height, "y");
   }
+  if (map.Finishes.size() > 1) {
+    throw EMapError("the map has " + std::to_string(map.Finishes.size()) +
+                    " finishes; keep one rectangle named 'finish'");
+  }
+  if (!map.Finishes.empty()) level.Finish = FinishArea(map.Finishes[0], map.Width, map.Height);
   return level;
 }
 

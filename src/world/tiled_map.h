@@ -45,12 +45,23 @@ struct TTiledPoint {
   double Y = 0;
 };
 
+// An object named "finish": its box in map pixels, and whether Tiled drew it
+// as a plain rectangle (not a point, ellipse, polygon, text or tile).
+struct TTiledArea {
+  double X = 0;
+  double Y = 0;
+  double Width = 0;
+  double Height = 0;
+  bool Rectangle = true;
+};
+
 struct TTiledMap {
   int64_t Width = 0;   // in cells
   int64_t Height = 0;  // in cells
   std::vector<TTiledTileset> Tilesets;
-  std::vector<TTiledLayer> Layers;  // the visible tile layers, bottom first
-  std::vector<TTiledPoint> Starts;  // point objects named "start"
+  std::vector<TTiledLayer> Layers;   // the visible tile layers, bottom first
+  std::vector<TTiledPoint> Starts;   // point objects named "start"
+  std::vector<TTiledArea> Finishes;  // objects named "finish"
 };
 
 // The top bits of a global tile id that flip or rotate the tile.
@@ -66,7 +77,7 @@ void CheckTileset(const TTiledTileset& tileset);
 
 // The level the map describes: its layers merged (a later layer's tile wins),
 // each tile id read as the game's tile number, the figure's feet on the start
-// point. Throws EMapError naming the layer and cell at fault.
+// point, the finish where the map has one. Throws EMapError naming the layer and cell at fault.
 TLevel BuildLevel(const TTiledMap& map, std::string name);
 
 // `text` in single quotes with control characters shown as '?', so that a

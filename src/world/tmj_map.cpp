@@ -67,11 +67,13 @@ bool Flag(const json& node, const char* name, bool fallback) {
   throw EMapError(Where(node) + ": " + name + " is not true or false");
 }
 
-double Coordinate(const json& node, const char* name) {
+constexpr const char* kStartWhat = "the start point's ";
+constexpr const char* kFinishWhat = "the finish's ";
+
+double Coordinate(const json& node, const char* name, const char* what) {
   const json* value = Member(node, name);
   if (value == nullptr) return 0;
-  if (!value->is_number())
-    throw EMapError("the start point's " + std::string(name) + " is not a number");
+  if (!value->is_number()) throw EMapError(std::string(what) + name + " is not a number");
   return value->get<double>();
 }
 
@@ -170,8 +172,21 @@ void ReadLayers(const json& layers, int depth, TTiledMap& map) {
       const json* objects = Member(node, "objects");
       if (objects == nullptr || !objects->is_array()) continue;
       for (const json& object : *objects) {
-        if (object.is_object() && Text(object, "name") == "start" && Flag(object, "point", false)) {
-          map.Starts.push_back({Coordinate(object, "x"), Coordinate(object, "y")});
+        if (!object.is_object()) continue;
+        const std::string name = Text(object, "name");
+        if (name == "start" && Flag(object, "point", false)) {
+          map.Starts.push_back(
+              {Coordinate(object, "x", kStartWhat), Coordinate(object, "y", kStartWhat)});
+        } else if (name == "finish") {
+          // A rectangle is an object with a size and nothing that makes it another shape.
+          const bool shaped =
+              Member(object, "gid") != nullptr || Flag(object, "point", false) ||
+              Flag(object, "ellipse", false) || Member(object, "polygon") != nullptr ||
+              Member(object, "polyline") != nullptr || Member(object, "text") != nullptr;
+          map.Finishes.push_back({Coordinate(object, "x", kFinishWhat),
+                                  Coordinate(object, "y", kFinishWhat),
+                                  Coordinate(object, "width", kFinishWhat),
+                                  Coordinate(object, "height", kFinishWhat), !shaped});
         }
       }
     }

@@ -134,9 +134,17 @@ void ReadLayers(const pugi::xml_node& parent, int depth, TTiledMap& map) {
       ReadLayers(node, depth + 1, map);
     } else if (kind == "objectgroup") {
       for (const pugi::xml_node& object : node.children("object")) {
-        if (std::string_view(object.attribute("name").value()) == "start" &&
-            object.child("point")) {
+        const std::string_view name = object.attribute("name").value();
+        if (name == "start" && object.child("point")) {
           map.Starts.push_back({NumberAttribute(object, "x"), NumberAttribute(object, "y")});
+        } else if (name == "finish") {
+          // A rectangle is an object with a size and nothing inside that makes it another shape.
+          const bool shaped = object.attribute("gid") || object.child("point") ||
+                              object.child("ellipse") || object.child("polygon") ||
+                              object.child("polyline") || object.child("text");
+          map.Finishes.push_back({NumberAttribute(object, "x"), NumberAttribute(object, "y"),
+                                  NumberAttribute(object, "width"),
+                                  NumberAttribute(object, "height"), !shaped});
         }
       }
     }

@@ -6,17 +6,15 @@
 // The server forbids caching, so each load fetches and compiles afresh. The
 // browser first opens the icon from the same server, so that starting its own
 // processes, which a player's running browser has done long before, is not counted.
-import {launch, newGamePage} from './support/browser.mjs';
-import {serve} from './support/serve.mjs';
+import {newGamePage} from './support/browser.mjs';
+import {withServedBrowser} from './support/harness.mjs';
 
 const [dist, loadsArg = '5'] = process.argv.slice(2);
 if (!dist) {
   console.error('usage: node tests/web/measure_first_frame.mjs DIST_WEB [LOADS]');
   process.exit(2);
 }
-const server = await serve(dist);
-const browser = await launch();
-try {
+await withServedBrowser(dist, async ({server, browser}) => {
   const page = await newGamePage(browser, {viewport: {width: 760, height: 600}});
   await page.goto(server.base + '/icon.png');
   const times = [];
@@ -33,7 +31,4 @@ try {
     `median ${median.toFixed(0)} ms, slowest ${slowest.toFixed(0)} ms; goal: within 1000 ms: ` +
       (slowest <= 1000 ? 'met' : 'NOT MET'),
   );
-} finally {
-  await browser.close();
-  await server.close();
-}
+});

@@ -20,11 +20,11 @@
 // how far apart the callbacks came: a tick lost to a callback that took too
 // long shows in the first, one lost to a busy machine or an uneven display
 // clock in the second.
-import {launch, newGamePage} from './support/browser.mjs';
+import {newGamePage} from './support/browser.mjs';
 import {sleep} from './support/checks.mjs';
 import {basename} from 'node:path';
 import {evaluate, startGame, waitFor} from './support/game.mjs';
-import {serve} from './support/serve.mjs';
+import {withServedBrowser} from './support/harness.mjs';
 
 const [dist, map, rateArg = '4', roundsArg = '3', secondsArg = '5'] = process.argv.slice(2);
 if (!dist || !map) {
@@ -54,9 +54,7 @@ const FRAME_FIGURES = `(() => {
           frames: frameGaps.length};
 })()`;
 
-const server = await serve(dist);
-const browser = await launch();
-try {
+await withServedBrowser(dist, async ({server, browser}) => {
   const rounds = [];
   const costs = [];
   for (let round = 0; round < Number(roundsArg); round++) {
@@ -95,7 +93,4 @@ try {
       `(a frame callback ${cost.toFixed(1)} ms of the 16.7 between display frames); ` +
       `goal: 55 or more: ${median >= 55 ? 'met' : 'NOT MET'}`,
   );
-} finally {
-  await browser.close();
-  await server.close();
-}
+});

@@ -19,10 +19,10 @@
 import {cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
-import {parseArgs} from 'node:util';
 import {collectErrors, launchPersistent} from './support/browser.mjs';
 import {Checks} from './support/checks.mjs';
 import {evaluate, snapshot, startGame, state, waitFor, waitStarted, waitTicking} from './support/game.mjs';
+import {commandLine, runChecks} from './support/harness.mjs';
 import {serve} from './support/serve.mjs';
 
 const checks = new Checks('offline');
@@ -173,11 +173,7 @@ async function run(options) {
     const refused = 'error: Failed to load resource: net::ERR_CONNECTION_REFUSED';
     const others = errors.filter((e) => e !== refused);
     const s = await state(page);
-    check(
-      others.length === 0,
-      `no errors in the page (tick ${s.frame}) but ${errors.length - others.length} refused connections offline` +
-        (others.length ? `: ${others.join(' | ')}` : ''),
-    );
+    checks.noErrors(others, `the page (tick ${s.frame}), but for ${errors.length - others.length} refused connections offline`);
   } finally {
     if (server) await server.close();
     await close();
@@ -185,14 +181,5 @@ async function run(options) {
   }
 }
 
-const {values} = parseArgs({options: {dist: {type: 'string'}}});
-if (!values.dist) {
-  console.error('usage: node tests/web/offline_test.mjs --dist DIST_WEB');
-  process.exit(2);
-}
-try {
-  await run(values);
-} catch (error) {
-  checks.stopped(error);
-}
-process.exitCode = checks.finish();
+const options = commandLine({dist: 'DIST_WEB'});
+await runChecks(checks, () => run(options));

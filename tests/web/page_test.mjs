@@ -27,7 +27,7 @@
 //      hidden page and a page that lost the focus stop ticking at once, and
 //      tick again when shown and focused;
 //   7. Escape ends the game: ticks stop, the sound closes, the page says so;
-//      "Play again" starts a new game;
+//      a level chosen then plays in the same page; "Play again" starts a new game;
 //   8. a game pad (the browser's gamepad interface, faked as headless Chromium
 //      has none) walks and jumps the player;
 //   9. levels: the menu lists the shipped levels; each chosen from it plays
@@ -37,17 +37,18 @@
 //      dropped on the page play; a broken map dropped shows the native tool's
 //      message and the game goes on with its level; a reload replays the
 //      opened map; ?level=NAME opens a shipped level, and an unknown one says
-//      so and plays the built-in level.
+//      so and plays the built-in level; ?full_redraw=1 draws every frame whole
+//      and shows the same pictures.
 //
 // The screenshot, taken after the walk and the fart, is the README's picture
 // of the page on a desktop.
 import {readFileSync} from 'node:fs';
 import {basename, join, resolve} from 'node:path';
-import {parseArgs} from 'node:util';
-import {launch, newGamePage} from './support/browser.mjs';
+import {newGamePage} from './support/browser.mjs';
 import {Checks, sleep} from './support/checks.mjs';
 import {
   cloudBoxes,
+  dropFile,
   evaluate,
   HEIGHT,
   HUD,
@@ -66,7 +67,7 @@ import {
   WIDTH,
 } from './support/game.mjs';
 import {mismatches, overlaps, readBmp, readPng, samePixel} from './support/images.mjs';
-import {serve} from './support/serve.mjs';
+import {commandLine, runChecks, withServedBrowser} from './support/harness.mjs';
 
 const checks = new Checks('page');
 const check = checks.check.bind(checks);
@@ -147,9 +148,7 @@ async function run(options) {
   const sky = readBmp(options.sky, WIDTH, HEIGHT);
   const notSky = (x, y) => !samePixel(frame1, x, y, sky, x, y);
 
-  const server = await serve(options.dist);
-  const browser = await launch();
-  try {
+  await withServedBrowser(options.dist, async ({server, browser}) => {
     const page = await newGamePage(browser, {viewport: {width: 760, height: 600}});
     await startGame(page, server.base + '/index.html');
     console.log(`first frame ${(await evaluate(page, 'Module.firstFrameTime')).toFixed(0)} ms after navigation`);
@@ -313,6 +312,23 @@ async function run(options) {
       ended[0].includes('ended') && ended[0].includes('Play again') && ended[1] === 'closed' && ended[2],
       `the page says the game has ended, offers to play again, and the sound is closed: ${JSON.stringify(ended)}`,
     );
+
+    // Once it has ended, a level chosen from the menu starts the game again in place.
+    let loads = 0;
+    const counted = () => loads++;
+    page.on('load', counted);
+    await page.selectOption('#level', 'hills');
+    await waitLevel(page, 'hills');
+    const again = await levelState(page);
+    check(
+      (await waitTicking(page)) && loads === 0 && again.search === '?level=hills' &&
+        (await evaluate(page, "document.getElementById('ended').hidden")),
+      `a level chosen after the game ended plays in the same page (${loads} loads, ${JSON.stringify(again)})`,
+    );
+    page.off('load', counted);
+    await page.keyboard.press('Escape');
+    await waitFor(page, "!document.getElementById('ended').hidden", 5000);
+
     await Promise.all([page.waitForEvent('load'), page.click('#again')]);
     await waitStarted(page);
     check(
@@ -334,14 +350,8 @@ async function run(options) {
     // 9. Levels.
     await checkLevels(page, server.base, options.levels);
 
-    check(
-      page.errors.length === 0,
-      'no errors on the console' + page.errors.map((e) => '\n      ' + e).join(''),
-    );
-  } finally {
-    await browser.close();
-    await server.close();
-  }
+    checks.noErrors(page.errors);
+  });
 }
 
 // --- levels ---------------------------------------------------------------------------
@@ -388,23 +398,8 @@ async function checkPlays(page, levelDir, key, since, what) {
   );
 }
 
-// Drops the file at path on the game, as a file dragged from the desktop would
-// be; returns whether the page took the drop (else the browser would open the
-// file itself).
-function dropFile(page, path) {
-  return page.evaluate(
-    ([text, name]) => {
-      const data = new DataTransfer();
-      data.items.add(new File([text], name));
-      const stage = document.getElementById('stage');
-      stage.dispatchEvent(new DragEvent('dragover', {dataTransfer: data, bubbles: true, cancelable: true}));
-      const drop = new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true});
-      stage.dispatchEvent(drop);
-      return drop.defaultPrevented;
-    },
-    [readFileSync(path, 'utf8'), basename(path)],
-  );
-}
+// Drops the file at path on the game; whether the page took the drop.
+const dropPath = (page, path) => dropFile(page, readFileSync(path, 'utf8'), basename(path));
 
 async function checkLevels(page, base, levelDir) {
   const shipped = readText(levelDir, 'shipped.txt').split(/\s+/).filter(Boolean);
@@ -447,12 +442,12 @@ async function checkLevels(page, base, levelDir) {
   await checkPlays(page, levelDir, 'pillars.tmj', since, "pillars.tmj (the game's tileset as a .tsx)");
 
   // Dropped on the page: a map with the tileset inside it, then a broken map.
-  const took = await dropFile(page, join(maps, 'ledges.tmx'));
+  const took = await dropPath(page, join(maps, 'ledges.tmx'));
   since = await waitLevel(page, 'ledges');
   check(took && (await levelState(page)).search === '?file=ledges.tmx', 'a dropped map is taken by the page');
   await checkPlays(page, levelDir, 'ledges.tmx', since, 'ledges.tmx, dropped');
   const beforeBroken = await levelState(page);
-  await dropFile(page, join(maps, 'short-layer.tmx'));
+  await dropPath(page, join(maps, 'short-layer.tmx'));
   await waitFor(page, "document.getElementById('status').classList.contains('error')", 5000);
   const afterBroken = await levelState(page);
   let expected = readText(levelDir, 'errors', 'short-layer.tmx.txt').trim();
@@ -489,26 +484,16 @@ async function checkLevels(page, base, levelDir) {
       `and drops the level from the address (${JSON.stringify(s.search)})`,
   );
   check(await waitTicking(page), 'the game goes on after an unknown level');
+
+  // ?full_redraw=1 draws every frame whole, as STICKPUFF_FULL_REDRAW=1 does: the same pictures.
+  const partial = await evaluate(page, 'Module._stickpuff_full_redraw()');
+  await startGame(page, base + '/index.html?full_redraw=1');
+  check(
+    partial === 0 && (await evaluate(page, 'Module._stickpuff_full_redraw()')) === 1,
+    `?full_redraw=1 draws every frame whole, and only then (${partial} without it)`,
+  );
+  await checkPlays(page, levelDir, 'classic', 0, '?full_redraw=1');
 }
 
-const {values} = parseArgs({
-  options: {
-    dist: {type: 'string'},
-    frame: {type: 'string'},
-    sky: {type: 'string'},
-    levels: {type: 'string'},
-    screenshot: {type: 'string'},
-  },
-});
-for (const required of ['dist', 'frame', 'sky', 'levels']) {
-  if (!values[required]) {
-    console.error('usage: node tests/web/page_test.mjs --dist DIR --frame PNG --sky BMP --levels DIR [--screenshot PNG]');
-    process.exit(2);
-  }
-}
-try {
-  await run(values);
-} catch (error) {
-  checks.stopped(error);
-}
-process.exitCode = checks.finish();
+const options = commandLine({dist: 'DIR', frame: 'PNG', sky: 'BMP', levels: 'DIR'}, {screenshot: 'PNG'});
+await runChecks(checks, () => run(options));

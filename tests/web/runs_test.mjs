@@ -20,18 +20,18 @@
 //      walk the player again, and a run saved now holds the played run and
 //      the player's walk;
 //   3. dropped: the page's own run dropped on the page plays again to the
-//      same ticks; a run made on a level the page has not got is refused,
-//      naming it, and the game goes on;
+//      same ticks; a run made on a level the page has not got, dropped while
+//      that run plays, is refused, naming it, the refusal staying on the
+//      page when the playing run ends, and the game goes on;
 //   4. after Escape has ended the game, "Save run" still gives its last run.
 import {spawnSync} from 'node:child_process';
 import {readFileSync, writeFileSync, mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {basename, join} from 'node:path';
-import {parseArgs} from 'node:util';
-import {launch, newGamePage} from './support/browser.mjs';
+import {newGamePage} from './support/browser.mjs';
 import {Checks, sleep} from './support/checks.mjs';
-import {evaluate, startGame, state, waitFor, waitTicking} from './support/game.mjs';
-import {serve} from './support/serve.mjs';
+import {dropFile, evaluate, startGame, state, ticks, waitFor, waitTicking} from './support/game.mjs';
+import {commandLine, runChecks, withServedBrowser} from './support/harness.mjs';
 
 const checks = new Checks('runs');
 const check = checks.check.bind(checks);
@@ -109,22 +109,6 @@ async function saveRun(page, work) {
   const path = join(work, download.suggestedFilename());
   await download.saveAs(path);
   return {name: download.suggestedFilename(), text: readFileSync(path, 'utf8'), trace, path};
-}
-
-// Drops a file on the game, as one dragged from the desktop would be.
-function dropFile(page, text, name) {
-  return page.evaluate(
-    ([content, fileName]) => {
-      const data = new DataTransfer();
-      data.items.add(new File([content], fileName));
-      const stage = document.getElementById('stage');
-      stage.dispatchEvent(new DragEvent('dragover', {dataTransfer: data, bubbles: true, cancelable: true}));
-      const drop = new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true});
-      stage.dispatchEvent(drop);
-      return drop.defaultPrevented;
-    },
-    [text, name],
-  );
 }
 
 // Waits until an opened run has handed the game to the player.
@@ -230,23 +214,42 @@ async function fromTheDesktop(page, base, options, work) {
   check(parting(saved.trace, nativeAgain) === '', 'and it too replays natively to the page\'s ticks');
 }
 
+// The page's own run dropped on it plays again; a run made on a level the
+// page has not got, dropped while that run plays, is refused, and the refusal
+// stays when the playing run ends and hands the game back.
 async function dropped(page, base, saved) {
   await startGame(page, base + '/index.html?trace&level=hills');
   const took = await dropFile(page, saved.text, saved.name);
   await waitFor(page, 'Module.ccall("stickpuff_level_name", "string", [], []) === "classic"', 5000);
+
+  const refusal = "moon.rec was recorded on the level 'moon' (sha256 555555555555...)";
+  const elsewhere = saved.text.replace(/sha256:[0-9a-f]{64} classic/, 'sha256:' + '5'.repeat(64) + ' moon');
+  const playingThen = await playing(page);
+  await dropFile(page, elsewhere, 'moon.rec');
+  const refused = await waitFor(
+    page,
+    `document.getElementById('status').textContent.startsWith(${JSON.stringify(refusal)}) &&
+     document.getElementById('status').classList.contains('error')`,
+    5000,
+  ).catch(() => false);
+  check(
+    playingThen && refused,
+    `a run made on a level the page has not got, dropped while another plays, is refused: ${JSON.stringify(await statusText(page))}`,
+  );
+
   await waitPlayedOut(page, lines(saved.trace).length);
   const again = lines(await runTrace(page)).slice(0, lines(saved.trace).length).join('\n');
   const differs = parting(again, saved.trace);
   check(took && differs === '', 'the page\'s run dropped on the page (on hills) plays classic again to the same ticks' + (differs ? `: ${differs}` : ''));
-
-  const elsewhere = saved.text.replace(/sha256:[0-9a-f]{64} classic/, 'sha256:' + '5'.repeat(64) + ' moon');
-  await dropFile(page, elsewhere, 'moon.rec');
-  await waitFor(page, "document.getElementById('status').classList.contains('error')", 5000);
+  // The page looks every 200 ms whether the run still plays: 30 ticks and
+  // half a second give it time to notice the end.
+  const ended = await ticks(page);
+  await sleep(500);
+  await waitFor(page, `Module._stickpuff_ticks() >= ${ended + 30}`, 5000);
   const said = await statusText(page);
   check(
-    said.startsWith("moon.rec was recorded on the level 'moon' (sha256 555555555555...)") &&
-      (await levelName(page)) === 'classic' && !(await playing(page)),
-    `a run made on a level the page has not got is refused: ${JSON.stringify(said)}`,
+    said.startsWith(refusal) && (await levelName(page)) === 'classic' && !(await playing(page)),
+    `the refusal stays once that run has ended: ${JSON.stringify(said)}`,
   );
   check(await waitTicking(page), 'and the game goes on');
 }
@@ -267,37 +270,20 @@ async function afterTheEnd(page, options, work) {
   );
 }
 
-async function run(options) {
-  const work = mkdtempSync(join(tmpdir(), 'stickpuff-runs-'));
-  const server = await serve(options.dist);
-  const browser = await launch();
-  try {
-    const page = await newGamePage(browser, {viewport: {width: 900, height: 700}, hasTouch: true, acceptDownloads: true});
-    const saved = await fromThePage(page, server.base, options, work);
-    writeFileSync(join(work, 'page.trace'), saved.trace);
-    await fromTheDesktop(page, server.base, options, work);
-    await dropped(page, server.base, saved);
-    await afterTheEnd(page, options, work);
-    check(page.errors.length === 0, `no errors in the page: ${page.errors.join(' | ')}`);
-  } finally {
-    await browser.close();
-    await server.close();
-    rmSync(work, {recursive: true, force: true});
-  }
-}
-
-const {values} = parseArgs({
-  options: {dist: {type: 'string'}, replay: {type: 'string'}, recording: {type: 'string'}},
-});
-for (const required of ['dist', 'replay', 'recording']) {
-  if (!values[required]) {
-    console.error('usage: node tests/web/runs_test.mjs --dist DIST_WEB --replay STICKPUFF_REPLAY --recording RUN.rec');
-    process.exit(2);
-  }
-}
-try {
-  await run(values);
-} catch (error) {
-  checks.stopped(error);
-}
-process.exitCode = checks.finish();
+const options = commandLine({dist: 'DIST_WEB', replay: 'STICKPUFF_REPLAY', recording: 'RUN.rec'});
+await runChecks(checks, () =>
+  withServedBrowser(options.dist, async ({server, browser}) => {
+    const work = mkdtempSync(join(tmpdir(), 'stickpuff-runs-'));
+    try {
+      const page = await newGamePage(browser, {viewport: {width: 900, height: 700}, hasTouch: true, acceptDownloads: true});
+      const saved = await fromThePage(page, server.base, options, work);
+      writeFileSync(join(work, 'page.trace'), saved.trace);
+      await fromTheDesktop(page, server.base, options, work);
+      await dropped(page, server.base, saved);
+      await afterTheEnd(page, options, work);
+      checks.noErrors(page.errors);
+    } finally {
+      rmSync(work, {recursive: true, force: true});
+    }
+  }),
+);

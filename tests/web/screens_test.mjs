@@ -28,12 +28,11 @@
 //      control fills the screen with the page and leaves it again.
 import {mkdirSync} from 'node:fs';
 import {join} from 'node:path';
-import {parseArgs} from 'node:util';
-import {launch, newGamePage} from './support/browser.mjs';
+import {newGamePage} from './support/browser.mjs';
 import {Checks, sleep} from './support/checks.mjs';
 import {HEIGHT, HUD, PLAYER_W, snapshot, startGame, state, waitState, WIDTH} from './support/game.mjs';
 import {decodePng, inside, mismatches, overlaps, readPng} from './support/images.mjs';
-import {serve} from './support/serve.mjs';
+import {commandLine, runChecks, withServedBrowser} from './support/harness.mjs';
 
 const checks = new Checks('screens');
 const check = checks.check.bind(checks);
@@ -227,7 +226,7 @@ async function phones(browser, base, frame1, shots) {
       );
       if (shots && phone.file) await page.screenshot({path: join(shots, phone.file), scale: 'css'});
       await playByTouch(page, what);
-      check(page.errors.length === 0, `${what}: no errors on the console` + page.errors.map((e) => '\n      ' + e).join(''));
+      checks.noErrors(page.errors, what);
     } finally {
       await page.context().close();
     }
@@ -310,30 +309,18 @@ async function desktop(browser, base, frame1, shots) {
       .waitForFunction('document.fullscreenElement === null', null, {timeout: 3000})
       .then(() => true, () => false);
     check(into && out && /leave/i.test(label), `the fullscreen control fills the screen with the page ("${label}") and leaves it`);
-    check(page.errors.length === 0, 'desktop: no errors on the console' + page.errors.map((e) => '\n      ' + e).join(''));
+    checks.noErrors(page.errors, 'desktop');
   } finally {
     await page.context().close();
   }
 }
 
-const {values} = parseArgs({options: {dist: {type: 'string'}, frame: {type: 'string'}, shots: {type: 'string'}}});
-if (!values.dist || !values.frame) {
-  console.error('usage: node tests/web/screens_test.mjs --dist DIR --frame PNG [--shots DIR]');
-  process.exit(2);
-}
-try {
-  const frame1 = readPng(values.frame);
-  if (values.shots) mkdirSync(values.shots, {recursive: true});
-  const server = await serve(values.dist);
-  const browser = await launch();
-  try {
-    await phones(browser, server.base, frame1, values.shots);
-    await desktop(browser, server.base, frame1, values.shots);
-  } finally {
-    await browser.close();
-    await server.close();
-  }
-} catch (error) {
-  checks.stopped(error);
-}
-process.exitCode = checks.finish();
+const options = commandLine({dist: 'DIR', frame: 'PNG'}, {shots: 'DIR'});
+await runChecks(checks, async () => {
+  const frame1 = readPng(options.frame);
+  if (options.shots) mkdirSync(options.shots, {recursive: true});
+  await withServedBrowser(options.dist, async ({server, browser}) => {
+    await phones(browser, server.base, frame1, options.shots);
+    await desktop(browser, server.base, frame1, options.shots);
+  });
+});

@@ -1,48 +1,18 @@
 #!/usr/bin/env bash
-# settings_test.sh GAME.exe WINE_PREFIX READS
+# settings_test.sh GAME.exe WINE_PREFIX
 #
-# The Windows game's settings under Wine on Xvfb. READS is "yes" for a build
-# that reads settings files (made with inih), "no" for one that cannot.
+# The Windows game's settings under Wine on Xvfb:
 #   - its settings file is %APPDATA%\stickpuff\settings.ini, as SDL finds the
-#     folder: --list-keys names it; a build that reads settings takes the keys
-#     from it there, one that cannot says so in one line and plays with the
-#     defaults;
+#     folder: --list-keys names it, and the game takes the keys from it there;
 #   - with Windows' display scaling at 200% (192 dots per inch) and nothing
 #     kept, the per-monitor DPI-aware game opens at 2x, 1264 x 906, every
 #     pixel of the frame a crisp 2 x 2 block of the screen's;
-#   - a build that reads settings keeps --scale 3 in that file when it ends.
+#   - it keeps --scale 3 in that file when it ends.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-game=$1 base_prefix=$2 reads=$3
-work=$(mktemp -d)
 . "$here/wine_display.sh"
-game_pid=
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  stop_all
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$work"/*.log; do [ -s "$log" ] && sed "s|^|$(basename "$log"): |" "$log" >&2; done
-  exit 1
-}
+x_test game base_prefix -- "$@"
 pixels() { python3 "$here/xwd_pixels.py" "$@"; }
-# quit: Escape, then the game must end with status 0.
-quit() {
-  xdotool key Escape
-  local status=""
-  for _ in $(seq 100); do
-    if ! kill -0 "$game_pid" 2>/dev/null; then
-      wait "$game_pid" && status=0 || status=$?
-      break
-    fi
-    sleep 0.05
-  done
-  [ "$status" = 0 ] || fail "exit status '$status' after Escape"
-  game_pid=
-}
 
 x_server_start 1920 1080  # room for a 2x window: a scale that does not fit is lowered
 start_wine_session "$base_prefix"
@@ -56,17 +26,10 @@ printf '[keys]\r\njump = @W\r\n' >"$folder/settings.ini"
 "$wine" "$game" --list-keys >"$work/list.out" 2>"$work/list.log" || fail "--list-keys failed"
 grep -qF "settings file: $appdata\\stickpuff\\settings.ini" "$work/list.out" ||
   fail "--list-keys does not name %APPDATA%\\stickpuff\\settings.ini: $(head -n1 "$work/list.out")"
-if [ "$reads" = yes ]; then
-  grep -q '^jump = @W' "$work/list.out" || fail "the keys were not taken from the file: $(cat "$work/list.out")"
-  [ ! -s "$work/list.log" ] || fail "a good settings file was complained about"
-else
-  grep -q '^jump = @Z, Space' "$work/list.out" || fail "not the default keys: $(cat "$work/list.out")"
-  grep -q "settings.ini: this build of the game cannot read settings files; the game plays with the default settings" \
-    "$work/list.log" || fail "a build that reads no settings did not say so"
-  mv "$work/list.log" "$work/list.said"
-fi
+grep -q '^jump = @W' "$work/list.out" || fail "the keys were not taken from the file: $(cat "$work/list.out")"
+[ ! -s "$work/list.log" ] || fail "a good settings file was complained about"
 rm "$folder/settings.ini"
-echo "%APPDATA%\\stickpuff\\settings.ini is the file ($appdata); reads settings: $reads"
+echo "%APPDATA%\\stickpuff\\settings.ini is the file ($appdata), and its keys are taken"
 
 # Windows' display scaling at 200%.
 "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1 ||
@@ -82,16 +45,14 @@ xwd -silent -id "$wid" >"$work/dpi.xwd"
 mixed=$(pixels blocks "$work/dpi.xwd" 2)
 ((mixed == 0)) || fail "$mixed blocks of 2 x 2 screen pixels are not one frame pixel"
 xdotool windowfocus --sync "$wid"
-quit
+quit_game 5
 [ ! -e "$folder/settings.ini" ] || fail "the display's own scale was written as the player's"
 echo "200%: the window opened at 1264 x 906, every frame pixel a 2 x 2 block"
 
-if [ "$reads" = yes ]; then
-  "$wine" "$game" --scale 3 >"$work/scale3.log" 2>&1 &
-  game_pid=$!
-  find_window '^Form1$' 30
-  xdotool windowfocus --sync "$wid"
-  quit
-  grep -q '^scale = 3' "$folder/settings.ini" || fail "--scale 3 was not kept: $(cat "$folder/settings.ini" 2>&1)"
-  echo "--scale 3 kept in %APPDATA%\\stickpuff\\settings.ini"
-fi
+"$wine" "$game" --scale 3 >"$work/scale3.log" 2>&1 &
+game_pid=$!
+find_window '^Form1$' 30
+xdotool windowfocus --sync "$wid"
+quit_game 5
+grep -q '^scale = 3' "$folder/settings.ini" || fail "--scale 3 was not kept: $(cat "$folder/settings.ini" 2>&1)"
+echo "--scale 3 kept in %APPDATA%\\stickpuff\\settings.ini"

@@ -9,24 +9,11 @@
 # it plays silently with nothing on standard output or error.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-game=$1 base_prefix=$2
-work=$(mktemp -d)
 . "$here/wine_display.sh"
-game_pid=
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  stop_all
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "$work/game.log" ] && sed 's/^/game: /' "$work/game.log" >&2
-  exit 1
-}
+x_test game base_prefix -- "$@"
 pixels() { python3 "$here/xwd_pixels.py" "$@"; }
 
-start_display "$work"
+start_display
 start_wine_session "$base_prefix"
 
 started=$(date +%s%N)
@@ -81,21 +68,8 @@ read -r walked changed <<<"$(pixels shift "$work/still-2.xwd" "$work/walked.xwd"
 # Closing takes about 2 s here, against well under 1 s on Linux: with no window
 # manager on Xvfb, Wine waits that long for one to withdraw the window as it
 # is destroyed. So 5 s are allowed.
-xdotool key Escape
-escaped=$(date +%s%N)
-status=""
-for _ in $(seq 100); do
-  if ! kill -0 "$game_pid" 2>/dev/null; then
-    wait "$game_pid" && status=0 || status=$?
-    break
-  fi
-  sleep 0.05
-done
-elapsed_ms=$((($(date +%s%N) - escaped) / 1000000))
-[ -n "$status" ] || fail "still running ${elapsed_ms} ms after Escape"
-game_pid=""
-[ "$status" = 0 ] || fail "exit status $status after Escape"
+quit_game 5
 [ ! -s "$work/game.log" ] || fail "the game wrote to its standard output or error"
 echo "window ${width}x${height} shown in ${shown_ms} ms with the stick figure icon ($icon_sizes);" \
   "sky and floor seen; still ${still} px untouched, ${walked} px right in 1 s of Right;" \
-  "Escape ended it with status 0 in ${elapsed_ms} ms; nothing printed"
+  "Escape ended it with status 0 in ${waited_ms} ms; nothing printed"

@@ -10,19 +10,20 @@
 # with the display set, and which goes with the test.
 #
 #   . wine_display.sh
-#   start_display WORK_DIR        Xvfb on a free display; exports DISPLAY (the
-#                                 caller's `work` and `fail` serve x_session.sh)
+#   x_test NAME... -- "$@"        the test's arguments, `work` and `fail` (x_session.sh);
+#                                 its exit trap runs stop_all
+#   start_display                 Xvfb on a free display; exports DISPLAY
 #   start_wine_session BASE_PREFIX  exports WINEPREFIX (a copy of BASE_PREFIX) and friends
-#   stop_all                      ends the session, Xvfb and the copy (call it in an EXIT trap)
+#   stop_all                      ends the game, the session, Xvfb and the copy
 
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 session_prefix=
 
 . "$(dirname "${BASH_SOURCE[0]}")/../x_session.sh"
+session_stop=stop_all
 
 start_display() {
-  work=$1
   x_server_start 1024 768
 }
 
@@ -47,6 +48,7 @@ start_wine_session() {
 }
 
 stop_all() {
+  [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null || true
   if [ -n "$session_prefix" ]; then
     WINEPREFIX=$session_prefix "$wineserver" -k 2>/dev/null || true
     WINEPREFIX=$session_prefix "$wineserver" -w 2>/dev/null || true

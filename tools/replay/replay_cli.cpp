@@ -4,21 +4,26 @@
 #include <chrono>
 #include <exception>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string_view>
 
 #include "app/full_redraw.h"
 #include "app/level_choice.h"
+#include "app/level_order.h"
 #include "app/version.h"
 #include "engine/sprite.h"
 #include "peak_memory.h"
+#include "platform/file_gate.h"
 #include "platform/level_folders.h"
 #include "platform/ttf_font.h"
 #include "png_frames.h"
+#include "replay/headless_replay.h"
 #include "replay/recording_level.h"
+#include "replay/recording_reader.h"
+#include "replay/replay_game.h"
 #include "replay/replay_script.h"
 #include "replay/trace_line.h"
-#include "replay_game.h"
 #include "world/level_file.h"
 
 namespace stickpuff::replay {
@@ -46,7 +51,8 @@ const char* const HelpText =
     "  --png DIR    write the presented frames as DIR/frame-NNNNNN.png (DIR is created)\n"
     "  --at LIST    ... for these frame numbers, comma-separated (frames count from 1)\n"
     "  --every K    ... for every K-th frame: K, 2K, 3K, ...\n"
-    "  --stats      print frames, run time, most sprites alive and peak memory to stderr\n"
+    "  --stats      print frames, run time, most sprites alive, peak memory and the last\n"
+    "               try's time in ticks if it reached the level's finish (else -) to stderr\n"
     "  --help       print this text\n"
     "  --version    print the version\n"
     "Reads no file but standard input and the level, and writes none except under --png.\n"
@@ -123,24 +129,30 @@ TReplayOptions ParseOptions(const std::vector<std::string>& args) {
   return options;
 }
 
+namespace {
+
+// Ends the replay from within a frame with an exit status.
+struct TStopReplay {
+  int Status;
+};
+
+}  // namespace
+
 int RunReplay(const TReplayOptions& options, std::istream& in, std::ostream& out,
               std::ostream& err) {
-  std::vector<TScriptEntry> script;
-  uint64_t total = 0;
+  TRecording recording;
   world::TLevel level = world::BuiltInLevel();
   try {
-    if (options.Level) level = app::LoadLevel(*options.Level, platform::ShippedLevelFolders());
-    TScriptHeader header;
-    script = ReadScript(in, &header);
-    total = TotalFrames(script);
-    CheckRecordedLevel(header, level, "the script");
-  } catch (const EScriptError& error) {
-    err << "stickpuff-replay: " << error.what() << '\n';
-    return ExitBadInput;
+    if (options.Level)
+      level = app::LoadLevel(*options.Level, platform::ShippedLevelFolders(),
+                             platform::SystemFileGate());
+    recording = ReadRecording(in, "the script");
+    CheckRecordedLevel(recording.Header, level, "the script");
   } catch (const std::exception& error) {
     err << "stickpuff-replay: " << error.what() << '\n';
     return ExitBadInput;
   }
+  const uint64_t total = recording.Ticks;
 
   const bool writes_png = options.PngDir.has_value();
   if (writes_png) {
@@ -156,59 +168,62 @@ int RunReplay(const TReplayOptions& options, std::istream& in, std::ostream& out
   int status = ExitOk;
   uint64_t peak_half = 0;
   size_t most_sprites = 0;
+  size_t sprites_end = 0;
   platform::TTTFFontRasterizer font;
-  {
-    TReplayGame game(font, level);
-    game.Form().DXDraw1.FullRedraw = app::FullRedrawAsked();
-    const engine::TSpriteEngine& engine = game.Form().DXSpriteEngine1.Engine;
-    std::string line;
-    for (const TScriptEntry& entry : script) {
-      if (entry.Restart) {
-        game.Restart();
-        continue;
-      }
-      game.Hold(entry.Inputs);
-      for (uint64_t i = 0; i < entry.Frames; ++i) {
+  THeadlessOptions play;
+  play.Font = &font;
+  play.FullRedraw = app::FullRedrawAsked();
+  play.OnTickError = [&](uint64_t frame, const std::exception& error) {
+    // As the game's own loop does: show the error and go on with the next frame.
+    err << "stickpuff-replay: frame " << frame << ": " << error.what() << '\n';
+    status = ExitFailed;
+  };
+  std::string line;
+  play.AfterTick = [&](TReplayGame& game) {
+    const uint64_t frame = game.FramesRun();
+    sprites_end = game.Form().DXSpriteEngine1.Engine.MoveList().size();
+    most_sprites = std::max(most_sprites, sprites_end);
+    if (options.Trace) {
+      line.clear();
+      AppendTraceLine(line, frame, game.Form(), game.SoundsOfFrame());
+      line += '\n';
+      out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    }
+    if (writes_png && (options.PngAt.count(frame) != 0 ||
+                       (options.PngEvery != 0 && frame % options.PngEvery == 0))) {
+      if (const engine::TSurface* shown = game.PresentedFrame()) {
         try {
-          game.Frame();
-        } catch (const std::logic_error& error) {
-          err << "stickpuff-replay: " << error.what() << '\n';
-          return ExitFailed;
+          WritePng(*shown, *options.PngDir / FrameFileName(frame));
         } catch (const std::exception& error) {
-          // As the game's own loop does: show the error and go on with the next frame.
-          err << "stickpuff-replay: frame " << game.FramesRun() << ": " << error.what() << '\n';
-          status = ExitFailed;
+          err << "stickpuff-replay: " << error.what() << '\n';
+          throw TStopReplay{ExitFailed};
         }
-        const uint64_t frame = game.FramesRun();
-        most_sprites = std::max(most_sprites, engine.MoveList().size());
-        if (options.Trace) {
-          line.clear();
-          AppendTraceLine(line, frame, game.Form(), game.SoundsOfFrame());
-          line += '\n';
-          out.write(line.data(), static_cast<std::streamsize>(line.size()));
-        }
-        if (writes_png && (options.PngAt.count(frame) != 0 ||
-                           (options.PngEvery != 0 && frame % options.PngEvery == 0))) {
-          if (const engine::TSurface* shown = game.PresentedFrame()) {
-            try {
-              WritePng(*shown, *options.PngDir / FrameFileName(frame));
-            } catch (const std::exception& error) {
-              err << "stickpuff-replay: " << error.what() << '\n';
-              return ExitFailed;
-            }
-          }
-        }
-        if (frame == total / 2) peak_half = PeakResidentKiB();
       }
     }
-    out.flush();
-    if (options.Stats) {
-      const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
-      err << "stats: frames=" << game.FramesRun() << " seconds=" << seconds.count()
-          << " sprites_max=" << most_sprites << " sprites_end=" << engine.MoveList().size()
-          << " peak_rss_kib_half=" << peak_half << " peak_rss_kib_end=" << PeakResidentKiB()
-          << '\n';
+    if (frame == total / 2) peak_half = PeakResidentKiB();
+  };
+  THeadlessRun run;
+  try {
+    run = ReplayHeadless(level, recording.Script, play);
+  } catch (const TStopReplay& stop) {
+    return stop.Status;
+  } catch (const std::logic_error& error) {
+    err << "stickpuff-replay: " << error.what() << '\n';
+    return ExitFailed;
+  }
+  out.flush();
+  if (options.Stats) {
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
+    err << "stats: frames=" << run.Ticks << " seconds=" << seconds.count()
+        << " sprites_max=" << most_sprites << " sprites_end=" << sprites_end
+        << " peak_rss_kib_half=" << peak_half << " peak_rss_kib_end=" << PeakResidentKiB()
+        << " finish_tick=";
+    if (run.FinishTick) {
+      err << *run.FinishTick;
+    } else {
+      err << '-';
     }
+    err << '\n';
   }
   if (!out) {
     err << "stickpuff-replay: cannot write the trace\n";
@@ -235,7 +250,8 @@ int ReplayMain(const std::vector<std::string>& args, std::istream& in, std::ostr
     return ExitOk;
   }
   if (options.ListLevels) {
-    for (const std::string& name : app::ShippedLevelNames(platform::ShippedLevelFolders())) {
+    for (const std::string& name :
+         app::InPlayOrder(app::ShippedLevelNames(platform::ShippedLevelFolders()))) {
       out << name << '\n';
     }
     return ExitOk;

@@ -7,8 +7,8 @@
 #include "common/random.h"
 #include "engine/platform_interfaces.h"
 #include "player/player.h"
+#include "replay/replay_game.h"
 #include "replay/replay_script.h"
-#include "replay_game.h"
 #include "world/level.h"
 
 namespace stickpuff::replay {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/level_choice.h"
+#include "platform/file_gate.h"
 #include "platform/level_folders.h"
 #include "world/level_file.h"
 
@@ -52,7 +53,7 @@ std::filesystem::path FreshOpenedFolder() {
 }
 
 world::TLevel LoadChosenLevel(const std::string& choice) {
-  return app::LoadLevel(choice, ShippedLevelFolders());
+  return app::LoadLevel(choice, ShippedLevelFolders(), SystemFileGate());
 }
 
 world::TLevel LoadOpenedLevel(const std::string& file_name) {
@@ -62,7 +63,7 @@ world::TLevel LoadOpenedLevel(const std::string& file_name) {
   }
   // Read from inside the folder, a map is named in messages as the player named it.
   TWorkingFolder inside(OpenedFolder);
-  return world::ReadLevelFile(name);
+  return world::ReadLevelFile(name, SystemFileGate());
 }
 
 }  // namespace stickpuff::platform::web

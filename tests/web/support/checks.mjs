@@ -14,6 +14,12 @@ export class Checks {
     return !!ok;
   }
 
+  // That a page showed no console errors or uncaught exceptions (`errors`,
+  // as browser.mjs's collectErrors gathers them); `where` names the page.
+  noErrors(errors, where = 'the page') {
+    return this.check(errors.length === 0, `${where}: no errors on the console` + errors.map((e) => '\n      ' + e).join(''));
+  }
+
   // A failure that stopped the test (a time-out, a browser that died).
   stopped(error) {
     this.check(false, 'stopped: ' + (error && error.stack ? error.stack : error));

@@ -124,3 +124,21 @@ export async function waitTicking(page, timeout = 3000) {
 
 export const playerBox = (s) => boxOf(s.X, s.Y, PLAYER_W, PLAYER_H);
 export const cloudBoxes = (s) => s.cloudList.map(([x, y]) => boxOf(x, y, CLOUD_SIZE, CLOUD_SIZE));
+
+// Drops a file (its text and name) on the game, as one dragged from the
+// desktop would be; returns whether the page took the drop (else the browser
+// would open the file itself).
+export function dropFile(page, text, name) {
+  return page.evaluate(
+    ([content, fileName]) => {
+      const data = new DataTransfer();
+      data.items.add(new File([content], fileName));
+      const stage = document.getElementById('stage');
+      stage.dispatchEvent(new DragEvent('dragover', {dataTransfer: data, bubbles: true, cancelable: true}));
+      const drop = new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true});
+      stage.dispatchEvent(drop);
+      return drop.defaultPrevented;
+    },
+    [text, name],
+  );
+}

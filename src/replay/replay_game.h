@@ -1,6 +1,7 @@
 #pragma once
-// The whole game on headless back ends: the real TForm1 shown the way the
-// application shows it, a clock that moves exactly 16 ms per frame, held keys
+// The whole game on headless back ends, for every driver that plays a run
+// without a window (the replay tool, a check of a run, tests): the real TForm1
+// shown the way the application shows it, a clock that moves exactly 16 ms per frame, held keys
 // from the script, no window and no sound device. Every run of the same script
 // therefore plays the same frames on every machine.
 

@@ -1,4 +1,4 @@
-#include "replay_game.h"
+#include "replay/replay_game.h"
 
 #include <stdexcept>
 #include <string>

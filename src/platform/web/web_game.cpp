@@ -1,0 +1,136 @@
+#include "platform/web/web_game.h"
+
+#include <emscripten.h>
+
+#include <optional>
+#include <utility>
+
+#include "app/full_redraw.h"
+#include "platform/file_gate.h"
+#include "platform/level_folders.h"
+#include "replay/opened_run.h"
+#include "replay/trace_line.h"
+#include "settings/player_changes.h"
+#include "settings/setting_value.h"
+
+namespace stickpuff::platform::web {
+
+TWebGame::TWebGame()
+    : run_(keyboard_, joystick_),
+      window_("Form1", 632, 453, TSDLWindow::TSizing::Fixed),
+      // The page passes ?full_redraw=1 on as the environment variable the desktop reads.
+      game_({clock_, window_, font_, &audio_}, run_.Run(), world::BuiltInLevel(),
+            app::FullRedrawAsked()),
+      loop_(game_.Form(), window_),
+      defaults_(settings::DefaultSettings(names_)),
+      chosen_(defaults_) {
+  SDL_SetWindowSize(window_.Handle(), game_.Form().ClientWidth, game_.Form().ClientHeight);
+  run_.Follow(game_.Form());
+  // The page keeps the settings (in the browser's local storage) and hands
+  // them over one by one (stickpuff_setting); a sound key's change goes
+  // back to it.
+  UseSettings();
+  loop_.OnSoundAction = [this](settings::TGameAction action) { SoundKey(action); };
+}
+
+void TWebGame::Show() {
+  app::TForm1& form = game_.Form();
+  loop_.Guarded([&] { form.Show([&] { window_.Show(); }); });
+}
+
+void TWebGame::Frame() {
+  TakeMessages();
+  if (Ended()) return;
+  loop_.TickIfDue();
+  if (!game_.Form().DXTimer1.Running()) loop_.RefreshStill();  // a paused game's notice
+}
+
+void TWebGame::TakeMessages() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    loop_.Handle(event);
+    if (event.type == SDL_WINDOWEVENT) FollowPage(event.window);
+  }
+}
+
+void TWebGame::Play(const world::TLevel& level, bool shipped) {
+  run_.PlayLevel(level);
+  shipped_ = shipped;
+}
+
+std::string TWebGame::Set(const std::string& section, const std::string& name,
+                          const std::string& value) {
+  const std::optional<std::string> problem =
+      settings::ApplySetting(chosen_, defaults_, section, name, value, names_);
+  UseSettings();
+  return problem.value_or("");
+}
+
+std::string TWebGame::Get(const std::string& section, const std::string& name) const {
+  return settings::SettingValue(chosen_, section, name, names_).value_or("");
+}
+
+std::string TWebGame::Default(const std::string& section, const std::string& name) const {
+  return settings::SettingValue(defaults_, section, name, names_).value_or("");
+}
+
+void TWebGame::PlayRecording(const std::string& text, const std::string& name) {
+  replay::TOpenedRun opened =
+      replay::OpenRun(text, name, game_.Form().Level, ShippedLevelFolders(), SystemFileGate());
+  run_.PlayRecording(opened.Level, std::move(opened.Script));
+  if (opened.OtherLevel) shipped_ = true;
+}
+
+const std::string& TWebGame::TraceLine() {
+  trace_.clear();
+  replay::AppendTraceLine(trace_, game_.Tap().Ticks(), game_.Form(), game_.Tap().SoundsOfTick());
+  return trace_;
+}
+
+// The desktop loop follows the window's focus; a page is also out of sight
+// when its tab is hidden, and then it pauses as well.
+void TWebGame::FollowPage(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      focused_ = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      focused_ = false;
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+      visible_ = true;
+      break;
+    case SDL_WINDOWEVENT_HIDDEN:
+      visible_ = false;
+      break;
+    default:
+      return;
+  }
+  loop_.SetActive(focused_ && visible_);
+}
+
+// The keys, the pad and the sound as the settings say. The page has no
+// view settings: the canvas keeps its size, and the browser goes fullscreen.
+void TWebGame::UseSettings() {
+  keys_.Bind(chosen_.Bindings, game_.Form().DXInput1.KeyboardAssigns);
+  joystick_.Bind(chosen_.Bindings);
+  loop_.Bind(chosen_.Bindings);
+  game_.UseSettings(chosen_, names_);
+}
+
+// As on the desktop; the page, which keeps the settings, is told the new ones.
+void TWebGame::SoundKey(settings::TGameAction action) {
+  game_.SoundKey(chosen_, action);
+  for (const char* name : {"volume", "muted"}) {
+    const std::string value = settings::SettingValue(chosen_, "sound", name, names_).value();
+    EM_ASM(
+        {
+          if (Module.onSettingChanged) {
+            Module.onSettingChanged(UTF8ToString($0), UTF8ToString($1), UTF8ToString($2));
+          }
+        },
+        "sound", name, value.c_str());
+  }
+}
+
+}  // namespace stickpuff::platform::web
