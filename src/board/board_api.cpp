@@ -62,14 +62,14 @@ struct TAnswer {
   std::string Error;
   std::string Detail;
   std::string Level;
-  std::string Unavailable;  // the worker cannot check runs at all: why
+  std::string Failed;  // the game failed on the run: how
 };
 
 TAnswer ReadAnswer(const std::string& line) {
   const json answer = json::parse(line);
   TAnswer read;
-  if (answer.contains("unavailable")) {
-    read.Unavailable = answer.at("unavailable").get<std::string>();
+  if (answer.contains("failed")) {
+    read.Failed = answer.at("failed").get<std::string>();
     return read;
   }
   read.Finished = answer.at(replay::verdict_key::Finished).get<bool>();
@@ -181,9 +181,7 @@ TResponse TBoardApi::SubmitRun(const TRequest& request) {
     return Error(500, "the run could not be checked", error.what());
   }
   const TAnswer answer = ReadAnswer(line);
-  if (!answer.Unavailable.empty()) {
-    return ErrorRetry(503, "runs cannot be checked on this board", 60);
-  }
+  if (!answer.Failed.empty()) return Error(500, "the run could not be checked", answer.Failed);
   if (!answer.Finished) return Error(422, answer.Error, answer.Detail);
   if (!store_.HasLevel(answer.Level)) {
     return Error(422, std::string(replay::RunFaultText(replay::TRunFault::UnknownLevel)),

@@ -148,8 +148,9 @@ class ApiTests(BoardCase):
             ("an unknown level", unknown, "amy", 422, "unknown level"),
             ("a billion ticks", header[0] + b"\n" + header[1] + b"\n1000000000 R\n", "amy", 422,
              "too long"),
+            # The recording reader refuses a run whose ticks cannot be counted.
             ("more ticks than a count holds", header[0] + b"\n" + header[1] +
-             b"\n18446744073709551615 R\n5 R\n", "amy", 422, "too long"),
+             b"\n18446744073709551615 R\n5 R\n", "amy", 422, "not a run"),
         ]
         for what, body, player, status, error in cases:
             with self.subTest(what):

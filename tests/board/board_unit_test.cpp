@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <future>
+#include <latch>
 #include <string>
 #include <vector>
 
@@ -124,10 +125,17 @@ TEST(BoardVerifyPool, WorkersAnswerAndAreStartedAgainAfterDyingOrOverrunning) {
 }
 
 TEST(BoardVerifyPool, AFullQueueTurnsRunsAwayAtOnce) {
-  TVerifyPool pool({Worker(0.5), 1, 1, std::chrono::milliseconds(5000)});
+  // One worker busy for 2 s a run and room for one more: of six runs sent at
+  // once (a latch lets them go together), the two come through and the rest
+  // are turned away without waiting.
+  TVerifyPool pool({Worker(2), 1, 1, std::chrono::milliseconds(10000)});
+  std::latch together(6);
   std::vector<std::future<std::string>> runs;
-  for (int i = 0; i < 4; ++i) {
-    runs.push_back(std::async(std::launch::async, [&pool] { return pool.Verify("run"); }));
+  for (int i = 0; i < 6; ++i) {
+    runs.push_back(std::async(std::launch::async, [&pool, &together] {
+      together.arrive_and_wait();
+      return pool.Verify("run");
+    }));
   }
   int answered = 0;
   int turned_away = 0;
@@ -140,7 +148,7 @@ TEST(BoardVerifyPool, AFullQueueTurnsRunsAwayAtOnce) {
     }
   }
   EXPECT_GE(answered, 2);  // one checked and one waiting, at the least
-  EXPECT_GE(turned_away, 1);
+  EXPECT_GE(turned_away, 3);
 }
 
 TEST(BoardWorkerFraming, RunsAreReadWholeOrRefused) {

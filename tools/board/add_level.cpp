@@ -4,6 +4,7 @@
 #include <map>
 
 #include "board/board_options.h"
+#include "platform/file_gate.h"
 #include "world/level_digest.h"
 #include "world/level_file.h"
 #include "world/tiled_map.h"
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 // of that name is not replaced.
 void PlaceFile(const fs::path& target, const std::string& text) {
   if (fs::exists(target)) {
-    if (world::ReadSmallFile(target) == text) return;
+    if (world::ReadSmallFile(target, platform::SystemFileGate()) == text) return;
     throw world::ELevelError(target.string() + " is already on the board and differs; rename " +
                              target.filename().string() + " to add it");
   }
@@ -35,7 +36,7 @@ void PlaceFile(const fs::path& target, const std::string& text) {
 }  // namespace
 
 std::string AddLevelToBoard(const fs::path& file, const std::string& data_dir, IRunStore& store) {
-  const std::string text = world::ReadSmallFile(file);
+  const std::string text = world::ReadSmallFile(file, platform::SystemFileGate());
   std::map<std::string, std::string> tilesets;
   const world::TTilesetLoader load = [&](const std::string& source) {
     // Only files beside the map are copied along; a tileset elsewhere would
@@ -45,7 +46,8 @@ std::string AddLevelToBoard(const fs::path& file, const std::string& data_dir, I
       throw world::EMapError("tileset '" + source +
                              "' is not beside the map; put it there or embed it in the map");
     }
-    std::string tileset = world::ReadSmallFile(file.parent_path() / source);
+    std::string tileset =
+        world::ReadSmallFile(file.parent_path() / source, platform::SystemFileGate());
     tilesets[source] = tileset;
     return tileset;
   };
@@ -57,7 +59,7 @@ std::string AddLevelToBoard(const fs::path& file, const std::string& data_dir, I
   for (const auto& [name, tileset] : tilesets) PlaceFile(folder / name, tileset);
   const fs::path target = folder / file.filename();
   PlaceFile(target, text);
-  if (world::LevelDigest(world::ReadLevelFile(target)) != digest) {
+  if (world::LevelDigest(world::ReadLevelFile(target, platform::SystemFileGate())) != digest) {
     throw world::ELevelError(target.string() + " does not read back as the level added");
   }
   store.AddLevel(digest, level.Name);

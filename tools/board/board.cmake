@@ -33,7 +33,6 @@ add_executable(stickpuff-board
   ${STICKPUFF_BOARD_DIR}/board_main.cpp
   ${STICKPUFF_BOARD_DIR}/add_level.cpp
   ${STICKPUFF_BOARD_DIR}/level_shelf.cpp
-  ${STICKPUFF_BOARD_DIR}/run_check.cpp
   ${STICKPUFF_BOARD_DIR}/verify_worker.cpp)
 target_link_libraries(stickpuff-board PRIVATE stickpuff_board_lib stickpuff_lib)
 # The shipped levels beside the program in a build tree, as the game finds them.

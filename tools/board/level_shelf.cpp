@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/level_choice.h"
+#include "platform/file_gate.h"
 #include "platform/level_folders.h"
 #include "world/level_digest.h"
 #include "world/level_file.h"
@@ -14,7 +15,7 @@ TLevelShelf TLevelShelf::Load(const std::optional<std::filesystem::path>& added)
   TLevelShelf shelf;
   const std::vector<std::filesystem::path> folders = platform::ShippedLevelFolders();
   for (const std::string& name : app::ShippedLevelNames(folders)) {
-    shelf.Add(app::LoadLevel(name, folders));
+    shelf.Add(app::LoadLevel(name, folders, platform::SystemFileGate()));
   }
   shelf.Add(world::BuiltInLevel());
   std::error_code error;
@@ -27,7 +28,7 @@ TLevelShelf TLevelShelf::Load(const std::optional<std::filesystem::path>& added)
       }
     }
     std::sort(maps.begin(), maps.end());
-    for (const auto& map : maps) shelf.Add(world::ReadLevelFile(map));
+    for (const auto& map : maps) shelf.Add(world::ReadLevelFile(map, platform::SystemFileGate()));
   }
   return shelf;
 }

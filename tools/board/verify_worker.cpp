@@ -10,7 +10,7 @@
 
 #include "board/worker_protocol.h"
 #include "level_shelf.h"
-#include "run_check.h"
+#include "replay/run_check.h"
 
 namespace stickpuff::board {
 
@@ -54,8 +54,13 @@ int RunVerifyWorker(const TBoardOptions& options) {
   // A level added with --add-level while the board runs is found by looking
   // again, at most every few seconds however many unknown levels arrive.
   auto looked = std::chrono::steady_clock::now();
+  // A run is checked on the level its recording names, if the board has it;
+  // a script that names none is not a run the board can rank.
+  const replay::TLevelFinder find = [&levels](const std::optional<replay::TLevelTag>& named) {
+    return named ? levels.Find(named->Digest) : nullptr;
+  };
   const auto check = [&](const std::string& file) {
-    replay::TRunVerdict verdict = CheckRun(file, levels, options.MaxTicks);
+    replay::TRunVerdict verdict = replay::CheckRun(file, "the run", find, options.MaxTicks);
     if (verdict.Fault == replay::TRunFault::UnknownLevel &&
         std::chrono::steady_clock::now() - looked > std::chrono::seconds(5)) {
       looked = std::chrono::steady_clock::now();
@@ -64,7 +69,7 @@ int RunVerifyWorker(const TBoardOptions& options) {
       } catch (const std::exception& error) {
         std::cerr << "stickpuff-board worker: " << error.what() << '\n';
       }
-      verdict = CheckRun(file, levels, options.MaxTicks);
+      verdict = replay::CheckRun(file, "the run", find, options.MaxTicks);
     }
     return verdict;
   };
@@ -79,8 +84,10 @@ int RunVerifyWorker(const TBoardOptions& options) {
     std::string answer;
     try {
       answer = VerdictJson(check(run));
-    } catch (const ECheckUnavailable& error) {
-      answer = nlohmann::json{{"unavailable", error.what()}}.dump();
+    } catch (const std::exception& error) {
+      // The game itself failed on this run: the board answers 500 and says so.
+      answer = nlohmann::json{{"failed", error.what()}}.dump(
+          -1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
     answer += '\n';
     if (std::fwrite(answer.data(), 1, answer.size(), stdout) != answer.size() ||
