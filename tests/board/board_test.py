@@ -5,8 +5,7 @@ HTTP. Run as
 
     board_test.py BOARD_EXE RUNS_DIR BACKEND [unittest arguments: a class or test]
 
-BACKEND is sqlite or postgres. Tests that need runs replayed to their finish
-say "skipped: needs --verify" while the build's workers cannot do so."""
+BACKEND is sqlite or postgres."""
 
 import concurrent.futures
 import os
@@ -26,8 +25,6 @@ from board_harness import Board, PostgresCluster, request  # noqa: E402
 
 EXE, RUNS, BACKEND = sys.argv[1], sys.argv[2], sys.argv[3]
 del sys.argv[1:4]
-
-NEEDS_VERIFY = "skipped: needs --verify (this build's workers cannot replay a run to its finish)"
 
 
 def run_file(name):
@@ -71,18 +68,6 @@ class BoardCase(unittest.TestCase):
         board = Board(EXE, data or os.path.join(self.scratch, "data"), [*store, *args])
         self.boards.append(board)
         return board.start()
-
-    def verify_available(self, board=None):
-        """Whether this build's workers replay runs to their finish."""
-        hills = run_file("hills")
-        probe = b"\n".join(hills.split(b"\n")[:2]) + b"\n1 -\n"
-        answer = (board or self.board).submit(probe, "probe")
-        return not (answer.status == 503 and b"cannot be checked" in answer.body)
-
-    def require_verify(self, board=None):
-        """Skips the test when runs cannot be replayed to their finish here."""
-        if not self.verify_available(board):
-            self.skipTest(NEEDS_VERIFY)
 
     def assertError(self, answer, status, words):
         self.assertEqual(answer.status, status, answer)
@@ -161,7 +146,6 @@ class ApiTests(BoardCase):
             self.assertEqual(level["runs"], 0)
 
     def test_committed_runs_rank_in_order_and_each_file_is_one_entry(self):
-        self.require_verify()
         entries = {}
         for name in ("gaps", "hills", "stairs"):
             run = run_file(name)
@@ -189,7 +173,6 @@ class ApiTests(BoardCase):
         self.assertEqual(record["stairs"]["id"], entries["stairs"]["id"])
 
     def test_a_name_is_its_first_runs_and_needs_its_secret(self):
-        self.require_verify()
         first = self.board.submit(run_file("hills"), "bo")
         self.assertEqual(first.status, 201, first)
         secret = first.json()["secret"]
@@ -214,7 +197,6 @@ class ApiTests(BoardCase):
                                                    "rb").read())
 
     def test_edited_and_unfinished_runs_are_refused_with_the_reason(self):
-        self.require_verify()
         hills = run_file("hills")
         lines = hills.decode().split("\n")
         key = next(i for i, l in enumerate(lines) if re.match(r"^\d+ ", l))
@@ -523,15 +505,12 @@ class FaultTests(BoardCase):
                         "the board did not recover")
         self.assertNotIn(None, [status for _, status, _ in seen])  # every request answered
         self.assertEqual(self.board.get("/healthz").status, 200)
-        # And it stores runs again (once runs can be checked here).
-        if not self.verify_available():
-            return
+        # And it stores runs again.
         back = self.board.submit(run_file("hills") + b"# away\n", "away")
         self.assertEqual(back.status, 201, back)
         self.assertEqual(self.board.get(back.json()["file"]).status, 200)
 
     def test_kill_9_under_load_loses_no_run_that_got_its_201(self):
-        self.require_verify()
         accepted = {}
         lock = threading.Lock()
         runs = copies(400)
@@ -562,7 +541,6 @@ class FaultTests(BoardCase):
             self.skipTest("SQLite only: PostgreSQL's disk is the database's own")
         if os.geteuid() != 0:
             self.skipTest("mounting a small tmpfs needs root")
-        self.require_verify()
         small = os.path.join(self.scratch, "small")
         os.makedirs(small)
         subprocess.run(["mount", "-t", "tmpfs", "-o", "size=3m", "tmpfs", small], check=True)
@@ -606,7 +584,6 @@ class TwoBoardsTests(BoardCase):
             self.skipTest("PostgreSQL only: a SQLite file is one board's")
         other = self.new_board(*self.board_args, data=os.path.join(self.scratch, "other"))
         self.assertEqual(self.board.get("/api/levels").json(), other.get("/api/levels").json())
-        self.require_verify()
         boards = [self.board, other]
         runs = copies(60)
         with concurrent.futures.ThreadPoolExecutor(8) as pool:

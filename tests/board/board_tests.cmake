@@ -10,8 +10,6 @@ if(NOT TARGET stickpuff-board)
 endif()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(STICKPUFF_BOARD_TEST ${CMAKE_CURRENT_SOURCE_DIR}/board/board_test.py)
-# Tests that need runs replayed to their finish print "skipped: needs --verify"
-# while the build cannot do so.
 function(stickpuff_board_test name backend)
   add_test(NAME Board.${name}.${backend}
     COMMAND ${Python3_EXECUTABLE} ${STICKPUFF_BOARD_TEST} $<TARGET_FILE:stickpuff-board>
