@@ -23,7 +23,7 @@ const char* const BoardHelpText =
     "  --queue N      runs waiting for a check at most; more are answered 503 (default 32)\n"
     "  --max-body BYTES  largest run file taken (default 1048576)\n"
     "  --max-ticks N  longest run checked, in ticks (default 75000, twenty minutes)\n"
-    "  --check-seconds S  longest one check may take before its worker is stopped (10)\n"
+    "  --check-seconds S  processor time one check may take before its worker is stopped (10)\n"
     "  --rate N       requests a second one address may make to /api/, in bursts of\n"
     "                 4 N; 0 for no limit (default 10)\n"
     "  --connections N  connections at once, in all (default 256)\n"

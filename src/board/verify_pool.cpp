@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -43,12 +45,19 @@ class TVerifyPool::TWorker {
     }
   }
 
+  // The deadline is the worker's processor time on the run: a worker that
+  // waits for a processor on a busy machine is not stopped for it, up to
+  // WallTimesDeadline times the deadline in all.
   std::string Check(const std::string& file, std::chrono::milliseconds deadline) {
     if (pid_ <= 0) Start();
-    const auto until = std::chrono::steady_clock::now() + deadline;
+    const auto now = std::chrono::steady_clock::now();
+    deadline_ = deadline;
+    until_ = now + deadline;
+    last_until_ = now + deadline * WallTimesDeadline;
+    cpu_at_start_ = ProcessorTime();
     try {
-      WriteAll(RunFrameHeader(file.size()) + file, until);
-      return ReadLine(until);
+      WriteAll(RunFrameHeader(file.size()) + file);
+      return ReadLine();
     } catch (const EWorkerFailed&) {
       Stop();
       throw;
@@ -114,16 +123,44 @@ class TVerifyPool::TWorker {
   }
 
  private:
-  static int MillisecondsLeft(std::chrono::steady_clock::time_point until) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        until - std::chrono::steady_clock::now());
+  static constexpr int WallTimesDeadline = 6;
+
+  // The worker's processor time so far, from /proc; 0 when it cannot be read.
+  std::chrono::milliseconds ProcessorTime() const {
+    std::FILE* stat = std::fopen(("/proc/" + std::to_string(pid_) + "/stat").c_str(), "r");
+    if (stat == nullptr) return std::chrono::milliseconds(0);
+    char text[1024] = {};
+    const size_t got = std::fread(text, 1, sizeof text - 1, stat);
+    std::fclose(stat);
+    const char* fields = std::strrchr(text, ')');
+    unsigned long user = 0;
+    unsigned long system = 0;
+    if (got == 0 || fields == nullptr ||
+        std::sscanf(fields + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user,
+                    &system) != 2) {
+      return std::chrono::milliseconds(0);
+    }
+    return std::chrono::milliseconds((user + system) * 1000 / sysconf(_SC_CLK_TCK));
+  }
+
+  // Milliseconds to wait on; 0 once the run has had its deadline of processor time.
+  int MillisecondsLeft() {
+    auto now = std::chrono::steady_clock::now();
+    if (now >= until_ && now < last_until_) {
+      const auto used = ProcessorTime() - cpu_at_start_;
+      if (used < deadline_) {
+        until_ =
+            std::min(last_until_, now + std::max(deadline_ - used, std::chrono::milliseconds(100)));
+      }
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until_ - now);
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
   }
 
-  void WaitFor(int fd, short events, std::chrono::steady_clock::time_point until) {
+  void WaitFor(int fd, short events) {
     pollfd wait{fd, events, 0};
     for (;;) {
-      const int left = MillisecondsLeft(until);
+      const int left = MillisecondsLeft();
       if (left == 0) throw EWorkerFailed("the check took longer than its deadline");
       const int ready = poll(&wait, 1, left);
       if (ready > 0) return;
@@ -131,21 +168,21 @@ class TVerifyPool::TWorker {
     }
   }
 
-  void WriteAll(const std::string& bytes, std::chrono::steady_clock::time_point until) {
+  void WriteAll(const std::string& bytes) {
     size_t sent = 0;
     while (sent < bytes.size()) {
       const ssize_t wrote = write(to_, bytes.data() + sent, bytes.size() - sent);
       if (wrote > 0) {
         sent += static_cast<size_t>(wrote);
       } else if (wrote < 0 && (errno == EAGAIN || errno == EINTR)) {
-        WaitFor(to_, POLLOUT, until);
+        WaitFor(to_, POLLOUT);
       } else {
         throw EWorkerFailed(SystemError("a worker stopped reading"));
       }
     }
   }
 
-  std::string ReadLine(std::chrono::steady_clock::time_point until) {
+  std::string ReadLine() {
     for (;;) {
       const size_t end = buffer_.find('\n');
       if (end != std::string::npos) {
@@ -161,7 +198,7 @@ class TVerifyPool::TWorker {
       } else if (got == 0) {
         throw EWorkerFailed("a verification worker ended");
       } else if (errno == EAGAIN || errno == EINTR) {
-        WaitFor(from_, POLLIN, until);
+        WaitFor(from_, POLLIN);
       } else {
         throw EWorkerFailed(SystemError("reading a worker's answer"));
       }
@@ -173,6 +210,10 @@ class TVerifyPool::TWorker {
   int to_ = -1;
   int from_ = -1;
   std::string buffer_;
+  std::chrono::milliseconds deadline_{0};
+  std::chrono::milliseconds cpu_at_start_{0};
+  std::chrono::steady_clock::time_point until_;
+  std::chrono::steady_clock::time_point last_until_;
 };
 
 TVerifyPool::TVerifyPool(TVerifyPoolOptions options) : options_(std::move(options)) {

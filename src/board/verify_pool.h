@@ -39,7 +39,9 @@ struct TVerifyPoolOptions {
   std::vector<std::string> WorkerCommand;  // the program and its arguments
   int Workers = 2;
   size_t QueueLimit = 16;  // runs waiting for a worker, beyond those being checked
-  std::chrono::milliseconds Deadline{10000};  // for one run, from the worker's start on it
+  // A worker's processor time on one run before it is stopped; one waiting
+  // for a processor on a busy machine gets six times as long in wall time.
+  std::chrono::milliseconds Deadline{10000};
 };
 
 class TVerifyPool {

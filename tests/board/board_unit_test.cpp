@@ -118,10 +118,12 @@ TEST(BoardVerifyPool, WorkersAnswerAndAreStartedAgainAfterDyingOrOverrunning) {
   EXPECT_THROW(pool.Verify("die"), EWorkerFailed);
   EXPECT_EQ(pool.Verify("ab"), "{\"length\": 2}");
 
-  TVerifyPool slow({Worker(3), 1, 8, std::chrono::milliseconds(300)});
+  // A worker that answers nothing (asleep, using no processor) is stopped at
+  // six times the deadline: 1.8 s here, before its 30 s sleep is over.
+  TVerifyPool slow({Worker(30), 1, 8, std::chrono::milliseconds(300)});
   const auto started = std::chrono::steady_clock::now();
   EXPECT_THROW(slow.Verify("x"), EWorkerFailed);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 }
 
 TEST(BoardVerifyPool, AFullQueueTurnsRunsAwayAtOnce) {
