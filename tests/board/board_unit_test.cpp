@@ -128,8 +128,8 @@ TEST(BoardVerifyPool, WorkersAnswerAndAreStartedAgainAfterDyingOrOverrunning) {
 
 TEST(BoardVerifyPool, AFullQueueTurnsRunsAwayAtOnce) {
   // One worker busy for 2 s a run and room for one more: of six runs sent at
-  // once (a latch lets them go together), the two come through and the rest
-  // are turned away without waiting.
+  // once (a latch lets them go together), no more than two come through and
+  // the rest are turned away without waiting.
   TVerifyPool pool({Worker(2), 1, 1, std::chrono::milliseconds(10000)});
   std::latch together(6);
   std::vector<std::future<std::string>> runs;
@@ -149,8 +149,11 @@ TEST(BoardVerifyPool, AFullQueueTurnsRunsAwayAtOnce) {
       ++turned_away;
     }
   }
-  EXPECT_GE(answered, 2);  // one checked and one waiting, at the least
-  EXPECT_GE(turned_away, 3);
+  // At most one checked and one waiting (just one, when the second came before
+  // the worker took the first off the queue); every other turned away.
+  EXPECT_GE(answered, 1);
+  EXPECT_LE(answered, 2);
+  EXPECT_EQ(answered + turned_away, 6);
 }
 
 TEST(BoardWorkerFraming, RunsAreReadWholeOrRefused) {
