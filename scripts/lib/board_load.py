@@ -8,6 +8,7 @@ per second of the workers' CPU, and whether every 201 is on the board.
     board_load.py BOARD_EXE RUNS_DIR sqlite|postgres SECONDS [SUBMITTERS READERS]"""
 
 import os
+import shutil
 import sys
 import tempfile
 import threading
@@ -142,6 +143,7 @@ def main():
         board.stop()
         if pg:
             pg.close()
+        shutil.rmtree(scratch, ignore_errors=True)
 
 
 if __name__ == "__main__":
