@@ -3,6 +3,7 @@
 #   <prefix>/bin/stickpuff-replay            the replay tool
 #   <prefix>/share/games/stickpuff/levels    the levels and their tileset
 #   <prefix>/share/applications, icons/hicolor, metainfo, man/man1 and man6, doc/stickpuff
+#   <prefix>/bin/stickpuff-board and lib/systemd/system/stickpuff-board.service, when built
 # and the packages made from it by CPack (scripts/package.sh).
 include(GNUInstallDirs)
 
@@ -17,7 +18,11 @@ set(STICKPUFF_PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
 configure_file(${STICKPUFF_PACKAGING_DIR}/${STICKPUFF_APP_ID}.metainfo.xml.in
   ${STICKPUFF_PACKAGING_OUT}/${STICKPUFF_APP_ID}.metainfo.xml @ONLY)
 set(STICKPUFF_COMPRESSED_DOCS)
-foreach(page stickpuff.6 stickpuff-replay.1)
+set(STICKPUFF_MAN_PAGES stickpuff.6 stickpuff-replay.1)
+if(TARGET stickpuff-board)
+  list(APPEND STICKPUFF_MAN_PAGES stickpuff-board.1)
+endif()
+foreach(page ${STICKPUFF_MAN_PAGES})
   configure_file(${STICKPUFF_PACKAGING_DIR}/${page}.in ${STICKPUFF_PACKAGING_OUT}/${page} @ONLY)
   list(APPEND STICKPUFF_COMPRESSED_DOCS ${STICKPUFF_PACKAGING_OUT}/${page})
 endforeach()
@@ -50,6 +55,19 @@ endforeach()
 install(FILES ${STICKPUFF_SHIPPED_LEVEL_FILES} DESTINATION share/games/stickpuff/levels)
 install(FILES ${STICKPUFF_PACKAGING_OUT}/stickpuff.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${STICKPUFF_PACKAGING_OUT}/stickpuff-replay.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The leaderboard server and its service, run by systemd as a user of its own.
+if(TARGET stickpuff-board)
+  # The unit names the program by the prefix it is installed under, known
+  # only at install time (CPack installs under /usr whatever the build's prefix).
+  install(CODE "
+    file(READ \"${STICKPUFF_PACKAGING_DIR}/stickpuff-board.service.in\" unit)
+    string(REPLACE \"@STICKPUFF_BOARD_BINDIR@\" \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\"
+      unit \"\${unit}\")
+    file(WRITE \"${STICKPUFF_PACKAGING_OUT}/stickpuff-board.service\" \"\${unit}\")")
+  install(TARGETS stickpuff-board RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${STICKPUFF_PACKAGING_OUT}/stickpuff-board.service DESTINATION lib/systemd/system)
+  install(FILES ${STICKPUFF_PACKAGING_OUT}/stickpuff-board.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
   ${STICKPUFF_PACKAGING_DIR}/copyright ${STICKPUFF_PACKAGING_OUT}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})

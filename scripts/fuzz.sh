@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fuzzes the readers of stored data (pictures, waves, form design, level maps
-# in XML and JSON, recordings, the settings file) with libFuzzer under ASan + UBSan: builds the
+# in XML and JSON, recordings, the settings file, the board's requests) with libFuzzer under ASan + UBSan: builds the
 # targets with clang into build/fuzz and runs each for a bounded time.
 #   scripts/fuzz.sh [seconds-per-target]    (default 60)
 # Seeds come from fuzz/corpus/<reader>/ (checked in, never written to); what
@@ -13,10 +13,10 @@ build=$root/build/fuzz
 
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target fuzz_dib fuzz_wave fuzz_design \
-  fuzz_tmx fuzz_tmj fuzz_recording fuzz_settings >/dev/null
+  fuzz_tmx fuzz_tmj fuzz_recording fuzz_settings fuzz_board_request >/dev/null
 
 status=0
-for reader in dib wave design tmx tmj recording settings; do
+for reader in dib wave design tmx tmj recording settings board_request; do
   mkdir -p "$build/corpus/$reader" "$build/findings"
   log=$build/$reader.log
   if "$build/fuzz_$reader" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \

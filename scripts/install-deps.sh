@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-utils x11-apps xdotool python3 openbox tiled
   dpkg-dev desktop-file-utils appstream lintian groff-base
+  libmicrohttpd-dev libsqlite3-dev libpq-dev postgresql-15 sqlite3 curl systemd
 )
 # STICKPUFF_LIST_PACKAGES=1 prints the list instead, for installing several
 # lists in one go (scripts/test.sh).

@@ -26,6 +26,14 @@ for f in games/stickpuff bin/stickpuff-replay share/applications/$id.desktop \
   share/doc/stickpuff/README.md share/doc/stickpuff/copyright share/doc/stickpuff/LICENSE.DejaVuSans; do
   [ -e "$p/$f" ] || fail "cmake --install did not lay out $f"
 done
+# The leaderboard server, its manual page and its service, when the build has it.
+board_files=()
+if [ -x "$build/stickpuff-board" ]; then
+  board_files=(bin/stickpuff-board share/man/man1/stickpuff-board.1.gz lib/systemd/system/stickpuff-board.service)
+fi
+for f in "${board_files[@]}"; do
+  [ -e "$p/$f" ] || fail "cmake --install did not lay out $f"
+done
 # The levels: every map of the source's levels folder with the tileset it is
 # drawn with, where the installed game finds and lists them.
 shopt -s nullglob
@@ -47,7 +55,9 @@ for size in 32 64 128 256; do
 done
 desktop-file-validate "$p/share/applications/$id.desktop" || fail "desktop entry"
 appstreamcli validate --no-net --pedantic "$p/share/metainfo/$id.metainfo.xml" || fail "AppStream metadata"
-for page in man6/stickpuff.6.gz man1/stickpuff-replay.1.gz; do
+pages=(man6/stickpuff.6.gz man1/stickpuff-replay.1.gz)
+((${#board_files[@]} == 0)) || pages+=(man1/stickpuff-board.1.gz)
+for page in "${pages[@]}"; do
   warnings=$(zcat "$p/share/man/$page" | groff -man -ww -Tutf8 -z 2>&1)
   [ -z "$warnings" ] || fail "$page: $warnings"
 done
@@ -85,6 +95,13 @@ listed=$(/usr/games/stickpuff --list-levels | sort -u) || fail "stickpuff --list
 SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy "$root/tests/level_crossing_test.sh" \
   /usr/bin/stickpuff-replay hills "$root/tests/levels/hills.rec" >/dev/null ||
   fail "the installed stickpuff-replay did not cross the level hills"
+
+if ((${#board_files[@]})); then
+  board_version=$(/usr/bin/stickpuff-board --version) || fail "stickpuff-board --version failed"
+  [ "$board_version" = "stickpuff-board $expected" ] || fail "stickpuff-board --version says '$board_version'"
+  out=$(systemd-analyze verify /usr/lib/systemd/system/stickpuff-board.service 2>&1) && [ -z "$out" ] ||
+    fail "the installed service unit: $out"
+fi
 
 DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 purge -y -qq stickpuff >/dev/null ||
   fail "apt-get purge stickpuff"
