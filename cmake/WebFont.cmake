@@ -1,6 +1,7 @@
-# The web page downloads the game, so it carries only the glyphs the heads-up
-# text draws (the frame rate, the animation position and the notices: see
-# TForm1::HeadsUpText and src/app/sound_notice.h), cut from DejaVu Sans with fontTools at build time,
+# The web page downloads the game, so it carries only the glyphs the game
+# draws: printable ASCII, which covers the heads-up text (the frame rate, the
+# animation position, the notices, the try's time), the finish panel and the
+# level menu's names, cut from DejaVu Sans with fontTools at build time,
 # on the build machine. Outlines, hinting and kerning of those glyphs are kept,
 # so the text rasterizes to the same pixels: scripts/test-web.sh compares every
 # heads-up text the web build renders with the native build's, which embeds the
@@ -8,7 +9,6 @@
 #
 # In: STICKPUFF_HUD_FONT (the whole font). Out: STICKPUFF_HUD_FONT (the subset).
 
-set(STICKPUFF_HUD_GLYPHS "FPS: 0123456789-PausedSoundffVlm%")
 find_program(STICKPUFF_FONTTOOLS_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
 if(STICKPUFF_FONTTOOLS_PYTHON)
   execute_process(COMMAND ${STICKPUFF_FONTTOOLS_PYTHON} -c "import fontTools.subset"
@@ -27,7 +27,7 @@ add_custom_command(
   # The defaults keep hinting and kerning and leave the timestamp and the
   # bounding boxes as they were, so the same font always gives the same bytes.
   COMMAND ${STICKPUFF_FONTTOOLS_PYTHON} -m fontTools.subset ${STICKPUFF_HUD_FONT}
-          --text=${STICKPUFF_HUD_GLYPHS} --drop-tables+=FFTM --output-file=${subset}
+          --unicodes=U+0020-007E --drop-tables+=FFTM --output-file=${subset}
   DEPENDS ${STICKPUFF_HUD_FONT}
   COMMENT "Cutting the heads-up glyphs out of DejaVu Sans"
   VERBATIM)

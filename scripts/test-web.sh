@@ -251,8 +251,14 @@ fi
 if ! node "$root/tests/web/offline_test.mjs" --dist "$root/dist/web"; then
   fail "the offline and installing test (tests/web/offline_test.mjs)"
 fi
+# The committed run on gaps reaches the level's finish, where the figure stops
+# for good; the runs test walks on once the run has played, so it opens the
+# run's first 1,000 ticks, which end before the finish.
+awk '/^#/ { print; next }
+  { if (ticks + $1 >= 1000) { print 1000 - ticks, $2; exit } print; ticks += $1 }' \
+  "$root/tests/levels/gaps.rec" >"$work/gaps.rec"
 if ! node "$root/tests/web/runs_test.mjs" --dist "$root/dist/web" --replay "${native_replay[0]}" \
-  --recording "$root/tests/levels/gaps.rec"; then
+  --recording "$work/gaps.rec"; then
   fail "the runs test (tests/web/runs_test.mjs)"
 fi
 if ! node "$root/tests/web/settings_test.mjs" --dist "$root/dist/web"; then

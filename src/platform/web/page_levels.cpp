@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/level_choice.h"
+#include "app/level_order.h"
 #include "platform/file_gate.h"
 #include "platform/level_folders.h"
 #include "world/level_file.h"
@@ -36,7 +37,7 @@ class TWorkingFolder {
 
 std::string ShippedLevelList() {
   std::string list;
-  for (const std::string& name : app::ShippedLevelNames(ShippedLevelFolders())) {
+  for (const std::string& name : app::InPlayOrder(app::ShippedLevelNames(ShippedLevelFolders()))) {
     list += name + "\n";
   }
   return list;
