@@ -52,6 +52,7 @@ import {
   evaluate,
   HEIGHT,
   HUD,
+  TIMER,
   PLAYER_W,
   parseTrace,
   playerBox,
@@ -390,7 +391,7 @@ async function checkPlays(page, levelDir, key, since, what) {
   await waitState(page, (s) => s.frame > since + 50, 10000, '50 ticks of ' + key);
   const [s, canvas] = await snapshot(page);
   const column = [Math.round(native.X) - 4, 0, Math.round(native.X) + PLAYER_W + 4, HEIGHT];
-  const {compared, differing} = mismatches(canvas, nativeFrame, {skip: [HUD, column]});
+  const {compared, differing} = mismatches(canvas, nativeFrame, {skip: [HUD, TIMER, column]});
   return check(
     s.X === native.X && s.col === 0 && s.clouds === 0 && differing === 0 && compared > 250000,
     `${what} plays: the player at X=${s.X} (the level's start: X=${native.X}), ${differing} of ${compared} ` +

@@ -10,6 +10,8 @@ export const HEIGHT = 453;
 
 export class TimeoutError extends Error {}
 export const HUD = [0, 0, 140, 70]; // the frame rate and animation text, which timing changes
+// The try's time, top right on a level with a finish, which every tick changes.
+export const TIMER = [WIDTH - 140, 0, WIDTH, 35];
 export const PLAYER_W = 32;
 export const PLAYER_H = 48;
 export const CLOUD_SIZE = 32;
