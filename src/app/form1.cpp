@@ -23,8 +23,15 @@ namespace {
 std::string Difference(uint64_t ticks, uint64_t best) {
   const bool behind = ticks >= best;
   const uint64_t apart = behind ? ticks - best : best - ticks;
-  const char* sign = behind ? "+" : "-";
-  return sign + TimeText(apart) + " (" + sign + std::to_string(apart) + " ticks)";
+  const char sign = behind ? '+' : '-';
+  // Built up rather than added together, which GCC 12 warns of wrongly (-Wrestrict).
+  std::string text(1, sign);
+  text += TimeText(apart);
+  text += " (";
+  text += sign;
+  text += std::to_string(apart);
+  text += " ticks)";
+  return text;
 }
 
 }  // namespace
