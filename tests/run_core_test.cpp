@@ -40,10 +40,21 @@ std::string HillsRun(const world::TLevel& hills) {
 TEST(Listeners, EveryListenerHearsInOrderUntilItsSubscriptionGoes) {
   app::TListeners<int> event;
   std::string heard;
-  auto first = event.Add([&](int n) { heard += "a" + std::to_string(n) + " "; });
-  std::optional<app::TListeners<int>::TSubscription> second =
-      event.Add([&](int n) { heard += "b" + std::to_string(n) + " "; });
-  auto third = event.Add([&](int n) { heard += "c" + std::to_string(n) + " "; });
+  auto first = event.Add([&](int n) {
+    heard += 'a';
+    heard += std::to_string(n);
+    heard += ' ';
+  });
+  std::optional<app::TListeners<int>::TSubscription> second = event.Add([&](int n) {
+    heard += 'b';
+    heard += std::to_string(n);
+    heard += ' ';
+  });
+  auto third = event.Add([&](int n) {
+    heard += 'c';
+    heard += std::to_string(n);
+    heard += ' ';
+  });
   event.Notify(1);
   second.reset();
   event.Notify(2);
@@ -90,8 +101,14 @@ TEST(FormEvents, EveryListenerHearsTheStartRestartsAndFinish) {
   for (const char* who : {"run ", "timer ", "ghost "}) {
     restarts.push_back(game.form->Restarted.Add([&, who] { heard += who; }));
   }
-  auto finish_a = game.form->Finished.Add([&](uint64_t t) { heard += "A" + std::to_string(t); });
-  auto finish_b = game.form->Finished.Add([&](uint64_t t) { heard += "B" + std::to_string(t); });
+  auto finish_a = game.form->Finished.Add([&](uint64_t t) {
+    heard += 'A';
+    heard += std::to_string(t);
+  });
+  auto finish_b = game.form->Finished.Add([&](uint64_t t) {
+    heard += 'B';
+    heard += std::to_string(t);
+  });
   game.Frames(5);
   game.form->FormKeyDown(app::VK_BACK, {});
   EXPECT_EQ(heard, "run timer ghost ") << "a third listener replaces none";
