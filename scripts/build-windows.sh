@@ -147,8 +147,12 @@ shopt -u nullglob
 shipped=$(for map in "${maps[@]}"; do name=${map##*/}; echo "${name%.*}"; done | sort -u)
 zipped_levels=$("$root/scripts/windows/with-wine.sh" /usr/lib/wine/wine64 \
   "$top/stickpuff-replay.exe" --list-levels) || die "listing the zip's levels"
-[ "$zipped_levels" = "$shipped" ] ||
+[ "$(sort <<<"$zipped_levels")" = "$shipped" ] ||
   die "checking the zip (it lists the levels '$(echo $zipped_levels)', not '$(echo $shipped)')"
+# ...in the order of play, as the Linux tool lists them.
+linux_levels=$("$native/stickpuff-replay" --list-levels)
+[ "$zipped_levels" = "$linux_levels" ] ||
+  die "checking the zip (it lists the levels in the order '$(echo $zipped_levels)', not '$(echo $linux_levels)')"
 for run in "${runs[@]}"; do
   level=$(basename "$run" .rec)
   linux_trace=$("$native/stickpuff-replay" --level "$level" --trace <"$run")
