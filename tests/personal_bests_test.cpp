@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -19,7 +20,6 @@
 
 #include "platform/disk_folder.h"
 #include "replay/replay_script.h"
-#include "support/device_names.h"
 #include "support/file_size_limit.h"
 #include "support/run_program.h"
 
@@ -266,10 +266,6 @@ std::vector<TBadFile> BadFiles() {
 TEST_F(PersonalBestsTest, AFileTheGameCannotUseIsReportedInOneLineAndLeftAsItIs) {
   for (const TBadFile& bad : BadFiles()) {
     SCOPED_TRACE(bad.what);
-    // Where names fold case (Windows), an upper-case fingerprint names the
-    // level's own file: that case is still open there.
-    if (test::FileNamesHoldDevices() && std::string(bad.what) == "an upper-case fingerprint")
-      continue;
     fs::remove_all(dir_ / "bests");
     said_.clear();
     const fs::path path = dir_ / "bests" / bad.name;
@@ -284,7 +280,11 @@ TEST_F(PersonalBestsTest, AFileTheGameCannotUseIsReportedInOneLineAndLeftAsItIs)
     // A faster run of the level whose name the file holds is not kept over it.
     TCheck check{10};
     const TOfferResult offered = bests.Offer(kLevel, RunText(kLevel, 10), 10, check.Function());
-    if (bad.name == kLevel + ".rec") {
+    // An upper-case fingerprint holds the level's name too: where names fold
+    // case (Windows) it is the file a best would be written to.
+    std::string folded = bad.name;
+    for (char& c : folded) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (folded == kLevel + ".rec") {
       EXPECT_EQ(offered.Outcome, TOfferOutcome::NotKept);
       EXPECT_EQ(offered.Why.rfind(path.string() + bad.complaint, 0), 0u) << offered.Why;
       EXPECT_NE(offered.Why.find("the new best is not kept while that file is there"),

@@ -13,9 +13,11 @@
 # test instead of 0.1 s. (With a server kept alive for good it would wait for
 # ever.) Started here, with no pipe of anyone's, they hold nothing.
 #
-# The server lingers STICKPUFF_WINE_LINGER seconds (default 30) after the last
-# program ends and then exits by itself with its services: nothing is left
-# running, and nobody else's run in the same prefix is cut short.
+# The server is this command's own: it stays up for as long as COMMAND runs
+# and is stopped with its services when COMMAND ends, so nothing is left
+# running. A server that lingers after some earlier program is waited for
+# first: one that may exit at any moment cannot be shared, since a program
+# that connects as it exits fails at once without a word.
 #
 # The prefix is STICKPUFF_WINE_PREFIX, or else the one scripts/windows/wine-prefix.sh
 # makes (created on first use); it must be the one the build was configured with
@@ -31,10 +33,15 @@ if [ -z "$prefix" ]; then
   prefix=$("$here/wine-prefix.sh" | tail -n 1)
 fi
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winealsa.drv="
-# Starts a server only when none runs in this prefix; one already running will do.
-/usr/lib/wine/wineserver -p"${STICKPUFF_WINE_LINGER:-30}" </dev/null >/dev/null 2>&1 || true
+# wineserver exits 2 without starting when one already runs in the prefix.
+until /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1; do
+  /usr/lib/wine/wineserver -w </dev/null >/dev/null 2>&1 || true
+done
+trap '/usr/lib/wine/wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
 if ! /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1; then
   echo "with-wine: could not start Wine in $prefix" >&2
   exit 1
 fi
-exec "$@"
+status=0
+"$@" || status=$?
+exit "$status"

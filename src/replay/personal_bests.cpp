@@ -21,6 +21,15 @@ bool IsHidden(const std::string& name) {
 constexpr const char* kNoBestsName =
     "is not a personal best (a best is named by its level's SHA-256 and .rec)";
 
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
 std::string Ticks(uint64_t ticks) {
   return std::to_string(ticks) + (ticks == 1 ? " tick" : " ticks");
 }
@@ -113,6 +122,22 @@ TOfferResult TPersonalBests::Offer(std::string_view level_digest, std::string_vi
                   header.Level ? "the run was made on the level " + DescribedLevel(*header.Level) +
                                      ", not on the level it is offered for"
                                : std::string("the run does not name the level it was made on"));
+  }
+
+  // A file whose name is the level's own but for case is no best of the
+  // game's; where names fold case (Windows) it is the very file a best would
+  // be written to, so it holds the level's name everywhere alike.
+  try {
+    const std::string own = BestFileName(digest);
+    for (const std::string& name : folder_.Names()) {
+      if (name != own && EqualIgnoringAsciiCase(name, own)) {
+        return refuse(TOfferOutcome::NotKept, folder_.Where(name) + ": " + kNoBestsName +
+                                                  "; the new best is not kept while that file "
+                                                  "is there");
+      }
+    }
+  } catch (const std::runtime_error& error) {
+    return refuse(TOfferOutcome::NotKept, std::string("the new best is not kept: ") + error.what());
   }
 
   std::optional<TUnusable> unusable;
