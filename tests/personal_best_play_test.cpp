@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -15,6 +16,7 @@
 #include "app/level_choice.h"
 #include "engine/platform_interfaces.h"
 #include "game/game_assembly.h"
+#include "game/menu_best_times.h"
 #include "headless_game.h"
 #include "platform/file_gate.h"
 #include "replay/game_run.h"
@@ -174,6 +176,32 @@ TEST_F(PersonalBestPlay, ARecordingPlayedIsNotThePlayersBest) {
   for (uint64_t i = 0; i < committed_.Ticks + 10; ++i) Frame();
   EXPECT_EQ(game_.Form().FinishTick(), std::optional<uint64_t>(1282));
   EXPECT_TRUE(folder.files.empty());
+}
+
+TEST(MenuBestTimes, EachLevelShowsItsOwnBestAndALevelThatCannotBeReadShowsNone) {
+  const auto load = [](const std::string& name) {
+    return app::LoadLevel(name, {STICKPUFF_LEVELS_DIR}, platform::SystemFileGate());
+  };
+  const world::TLevel hills = load("hills");
+  TMemoryFolder folder;
+  replay::TPersonalBests bests(folder, [](const std::string&) {});
+  std::ifstream file(fs::path(STICKPUFF_TEST_RUNS) / "hills.rec", std::ios::binary);
+  const std::string run((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const auto agrees = [](std::string_view) { return std::optional<uint64_t>(1282); };
+  ASSERT_EQ(bests.Offer(replay::LevelTagOf(hills).Digest, run, 1282, agrees).Outcome,
+            replay::TOfferOutcome::Kept);
+
+  std::vector<app::TLevelMenuEntry> entries = {
+      {"hills", "hills", std::nullopt},
+      {"stairs", "stairs", int64_t{5}},  // a time left from before is not kept
+      {"classic", "classic", std::nullopt},
+      {"lost", "/no/such/map.tmx", std::nullopt},
+  };
+  game::FillBestTimes(entries, bests, load);
+  EXPECT_EQ(entries[0].BestTicks, std::optional<int64_t>(1282));
+  EXPECT_FALSE(entries[1].BestTicks);
+  EXPECT_FALSE(entries[2].BestTicks);
+  EXPECT_FALSE(entries[3].BestTicks);
 }
 
 }  // namespace

@@ -109,7 +109,8 @@ int RunGame(const app::TGameOptions& options, const world::TLevel& level,
     player.File.Keep(chosen);
   };
   // A recording names one level, so a session that records or plays one stays on it.
-  OfferLevels(loop, form, options.Level.value_or(level.Name), !options.Record && !options.Play);
+  OfferLevels(loop, form, options.Level.value_or(level.Name), !options.Record && !options.Play,
+              bests ? &*bests : nullptr);
   loop.Guarded([&] {
     form.Show([&] {
       window.Show();
