@@ -170,6 +170,14 @@ async function fromTheDesktop(page, base, options, work) {
   await hold(page, ['ArrowRight'], 300);
   await page.setInputFiles('[data-control="open-run"]', options.recording);
   await waitFor(page, `Module.ccall("stickpuff_level_name", "string", [], []) === ${JSON.stringify(level)}`, 5000);
+  // The run is checked as --verify checks it, and the page says what it found.
+  const verify = spawnSync(options.replay, ['--verify', options.recording], {encoding: 'utf8'});
+  const nativeVerdict = /^verdict: (.*)$/m.exec(verify.stdout)[1];
+  const said = await statusText(page);
+  const finish = /^finish: tick (\d+) \((.*)\)$/m.exec(verify.stdout);
+  const expected = finish ? `it finishes in ${finish[2]} (${finish[1]} ticks)` : `it ${nativeVerdict}`;
+  check(said.includes(`(checked: ${expected})`),
+    `the page says what checking the opened run found, as --verify does (${JSON.stringify(said)}; --verify: ${nativeVerdict})`);
   const search = await evaluate(page, 'location.search');
   check(
     (await playing(page)) && new URLSearchParams(search).get('level') === level &&
