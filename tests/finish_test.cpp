@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tick_time.h"
 #include "app/try_timer.h"
 #include "headless_game.h"
 #include "platform/ttf_font.h"
@@ -114,7 +115,8 @@ TEST(TryTimer, ShowsMinutesSecondsAndHundredthsCutNotRounded) {
       {3751, "1:00.01"},    {18750, "5:00.00"},  // 60 016 ms; five minutes
       {225000, "60:00.00"},                      // an hour stays in minutes
   };
-  for (const auto& c : cases) EXPECT_EQ(app::TimeText(c.ticks), c.shown) << c.ticks;
+  for (const auto& c : cases)
+    EXPECT_EQ(app::FormatTicks(static_cast<int64_t>(c.ticks)), c.shown) << c.ticks;
 }
 
 TEST(TryTimer, CountsToTheFinishTickThenStopsAndFallsNeedThirtyTicksInARow) {

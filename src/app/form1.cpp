@@ -7,6 +7,7 @@
 
 #include "app/level_menu_view.h"
 #include "app/sound_notice.h"
+#include "app/tick_time.h"
 #include "app/try_timer.h"
 #include "assets/stored_design.h"
 #include "clouds/random.h"
@@ -26,7 +27,7 @@ std::string Difference(uint64_t ticks, uint64_t best) {
   const char sign = behind ? '+' : '-';
   // Built up rather than added together, which GCC 12 warns of wrongly (-Wrestrict).
   std::string text(1, sign);
-  text += TimeText(apart);
+  text += FormatTicks(static_cast<int64_t>(apart));
   text += " (";
   text += sign;
   text += std::to_string(apart);
@@ -240,7 +241,7 @@ THeadsUpText TForm1::HeadsUpText() {
   text[2].Text = NoticeText();
   if (Level.Finish && ShowTimer) {
     // Right-aligned, the text's own width measured at the left edge first.
-    text[3].Text = TimeText(try_.Ticks());
+    text[3].Text = FormatTicks(static_cast<int64_t>(try_.Ticks()));
     const int32_t width = canvas.TextExtent(0, 0, text[3].Text).Right;
     text[3].X = DXDraw1.Surface().Bounds().Right - width - 8;
   }
@@ -260,8 +261,10 @@ void TForm1::DrawFinishPanel() {
   if (!try_.Finished()) return;
   const uint64_t ticks = *try_.FinishTick();
   const std::string lines[] = {
-      "Finished in " + TimeText(ticks) + " (" + std::to_string(ticks) + " ticks)",
-      BestBefore ? "Best before: " + TimeText(*BestBefore) : std::string("No best yet"),
+      "Finished in " + FormatTicks(static_cast<int64_t>(ticks)) + " (" + std::to_string(ticks) +
+          " ticks)",
+      BestBefore ? "Best before: " + FormatTicks(static_cast<int64_t>(*BestBefore))
+                 : std::string("No best yet"),
       BestBefore ? Difference(ticks, *BestBefore) : std::string(),
       FinishChoices,
   };

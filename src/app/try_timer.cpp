@@ -1,7 +1,5 @@
 #include "app/try_timer.h"
 
-#include <cstdio>
-
 namespace stickpuff::app {
 
 void TTryTimer::Start() {
@@ -21,16 +19,6 @@ void TTryTimer::Ticked(bool at_finish, bool below_view) {
   } else if (below_view_ticks_ < kFallRestartTicks) {
     ++below_view_ticks_;
   }
-}
-
-std::string TimeText(uint64_t ticks) {
-  const uint64_t milliseconds = ticks * kMillisecondsPerTick;
-  const unsigned long long minutes = milliseconds / 60000;
-  const unsigned seconds = static_cast<unsigned>(milliseconds / 1000 % 60);
-  const unsigned hundredths = static_cast<unsigned>(milliseconds % 1000 / 10);
-  char text[40];
-  std::snprintf(text, sizeof text, "%llu:%02u.%02u", minutes, seconds, hundredths);
-  return text;
 }
 
 }  // namespace stickpuff::app

@@ -7,12 +7,9 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
 namespace stickpuff::app {
 
-// The game's pace, one tick each 16 ms, for showing a count of ticks as a time.
-inline constexpr uint64_t kMillisecondsPerTick = 16;
 // Ticks the figure stays wholly below the view before the try starts over:
 // long enough to see it go, short enough that nobody waits.
 inline constexpr uint32_t kFallRestartTicks = 30;
@@ -39,10 +36,5 @@ class TTryTimer {
   std::optional<uint64_t> finish_tick_;
   uint32_t below_view_ticks_ = 0;
 };
-
-// `ticks` as minutes:seconds.hundredths at 16 ms a tick, hundredths cut (not
-// rounded) so that a time never shows more than was taken: 3751 ticks are
-// 60016 ms, "1:00.01".
-std::string TimeText(uint64_t ticks);
 
 }  // namespace stickpuff::app
