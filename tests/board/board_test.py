@@ -62,9 +62,17 @@ class BoardCase(unittest.TestCase):
         self.board = self.new_board(*self.board_args)
 
     def tearDown(self):
+        problems = []
         for board in self.boards:
-            board.stop()
+            status = board.stop()
+            # A board stopped by SIGTERM ends cleanly, its workers too: in the
+            # sanitizer build, a leak or an error at exit shows here.
+            if status not in (None, 0):
+                problems.append(f"the board exited with {status} when stopped: "
+                                + "\n".join(board.lines[-20:]))
+            problems += board.sanitizer_reports()
         shutil.rmtree(self.scratch, ignore_errors=True)
+        self.assertEqual(problems, [])
 
     def new_board(self, *args, data=None):
         store = ["--database", self.database] if self.pg else []
