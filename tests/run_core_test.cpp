@@ -17,6 +17,7 @@
 #include "replay/recording_level.h"
 #include "replay/recording_reader.h"
 #include "replay/replay_script.h"
+#include "replay/trace_line.h"
 #include "replay_cli.h"
 #include "world/level.h"
 
@@ -197,6 +198,45 @@ TEST(HeadlessReplay, PlaysARunAsTheReplayToolDoesAgainAndAgainInOneProcess) {
   EXPECT_TRUE(other.Trace.empty()) << "kept only when asked";
   const replay::THeadlessRun again = replay::ReplayHeadless(hills, recording.Script, traced);
   EXPECT_EQ(again.Trace, first.Trace);
+}
+
+TEST(HeadlessReplay, AGameUnderWayGoesOnAsIfNoRunHadBeenPlayedMeanwhile) {
+  const world::TLevel hills = app::LoadLevel("hills", {kLevels}, platform::SystemFileGate());
+  const replay::TRecording recording =
+      replay::ReadRecording(std::string_view(HillsRun(hills)), "hills.rec");
+  replay::THeadlessOptions traced;
+  traced.KeepTrace = true;
+  const replay::THeadlessRun alone = replay::ReplayHeadless(hills, recording.Script, traced);
+
+  // The same run played tick by tick, with another game's run (on another
+  // level, with clouds and a restart) checked in the middle of it, as a
+  // finish or a ghost has one checked.
+  engine::TNullFontRasterizer no_text;
+  std::vector<std::string> trace;
+  {
+    replay::TReplayGame game(no_text, hills);
+    std::string line;
+    for (const replay::TScriptEntry& entry : recording.Script) {
+      if (entry.Restart) {
+        game.Restart();
+        continue;
+      }
+      game.Hold(entry.Inputs);
+      for (uint64_t i = 0; i < entry.Frames; ++i) {
+        game.Frame();
+        if (game.FramesRun() == 100) {
+          const std::vector<replay::TScriptEntry> other = {{50, {false, true, true, true}, false},
+                                                           {0, {}, true},
+                                                           {30, {true, false, false, true}, false}};
+          EXPECT_EQ(replay::ReplayHeadless(world::BuiltInLevel(), other).Ticks, 80u);
+        }
+        line.clear();
+        replay::AppendTraceLine(line, game.FramesRun(), game.Form(), game.SoundsOfFrame());
+        trace.push_back(line);
+      }
+    }
+  }
+  EXPECT_EQ(Joined(trace), Joined(alone.Trace));
 }
 
 TEST(HeadlessReplay, AFinishIsTheFirstTryToFinish) {

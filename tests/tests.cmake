@@ -73,6 +73,11 @@ if(TARGET stickpuff_replay_lib)
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/level_menu_window_test.sh
       $<TARGET_FILE:stickpuff> $<TARGET_FILE:stickpuff-replay>)
   set_tests_properties(LevelMenuUnderXvfb PROPERTIES TIMEOUT 120 ENVIRONMENT "${STICKPUFF_LSAN}")
+  # Personal bests: a try run to the finish with the keys is kept, checked and shown.
+  add_test(NAME PersonalBestUnderXvfb
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/personal_best_window_test.sh
+      $<TARGET_FILE:stickpuff> $<TARGET_FILE:stickpuff-replay>)
+  set_tests_properties(PersonalBestUnderXvfb PROPERTIES TIMEOUT 120 ENVIRONMENT "${STICKPUFF_LSAN}")
   set_tests_properties(CommandLineWithoutDisplay PROPERTIES TIMEOUT 60 ENVIRONMENT "${STICKPUFF_LSAN}")
   set_tests_properties(RecordTraceAndPlayUnderXvfb ScaledAndFullscreenViewsUnderXvfb PROPERTIES
     TIMEOUT 120 ENVIRONMENT "${STICKPUFF_LSAN}")

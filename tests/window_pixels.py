@@ -6,6 +6,7 @@ place, every frame pixel a scale x scale block, and black everywhere else.
   window_pixels.py size WINDOW.xwd
   window_pixels.py dark WINDOW.xwd X Y W H   (prints how many pixels there are near black)
   window_pixels.py count WINDOW.xwd RRGGBB X Y W H   (prints how many pixels are that colour)
+  window_pixels.py digest WINDOW.xwd X Y W H   (prints a digest of those pixels, to tell two apart)
   window_pixels.py compare WINDOW.xwd FRAME.png[,FRAME.png...] SCALE X Y [SKIP_W SKIP_H]
 
 With several frames the window must show one of them (a window caught just
@@ -15,6 +16,7 @@ SKIP_W x SKIP_H frame pixels at the frame's top-left corner are not compared
 (the tick rate, which a real clock and the replay tool's exact one measure
 differently). Prints what it found; exit status 1 on a difference.
 """
+import hashlib
 import struct
 import sys
 import zlib
@@ -98,6 +100,11 @@ def main():
         colour = int(sys.argv[3], 16)
         x, y, w, h = (int(v) for v in sys.argv[4:8])
         print(sum(row[x:x + w].count(colour) for row in rows[y:y + h]))
+        return 0
+    if sys.argv[1] == 'digest':
+        _, rows = read_xwd(sys.argv[2])[1:]
+        x, y, w, h = (int(v) for v in sys.argv[3:7])
+        print(hashlib.sha256(repr([row[x:x + w] for row in rows[y:y + h]]).encode()).hexdigest())
         return 0
     _, window_path, frame_paths, scale, x0, y0, *skip = sys.argv[1:]
     scale, x0, y0 = int(scale), int(x0), int(y0)

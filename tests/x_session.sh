@@ -5,7 +5,8 @@
 # find, focus and end the game. The sourcing script sets `work` (a scratch
 # directory) and a `fail MESSAGE` function first, and calls x_session_stop
 # from its exit trap; a test does all three with x_test. The game's settings
-# are kept in the scratch directory ($XDG_CONFIG_HOME/stickpuff/settings.ini),
+# and the player's data (personal bests, levels) are kept in the scratch
+# directory ($XDG_CONFIG_HOME/stickpuff/settings.ini, $XDG_DATA_HOME/stickpuff),
 # never in the user's own.
 
 # x_test NAME... -- ARGUMENT...: the start of a test script. Each NAME is set
@@ -50,6 +51,7 @@ x_test() {
 # to the inch when given; exports DISPLAY once it answers.
 x_server_start() {
   export XDG_CONFIG_HOME="$work/config"
+  export XDG_DATA_HOME="$work/data"
   local dpi=()
   [ -n "${3:-}" ] && dpi=(-dpi "$3")
   rm -f "$work/display"

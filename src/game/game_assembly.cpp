@@ -1,6 +1,12 @@
 #include "game/game_assembly.h"
 
+#include <optional>
+#include <string_view>
+#include <utility>
+
 #include "app/sound_notice.h"
+#include "replay/recording_level.h"
+#include "replay/verify_run.h"
 #include "settings/finish_choices.h"
 #include "settings/player_changes.h"
 
@@ -11,7 +17,8 @@ TAssembledGame::TAssembledGame(const TMachine& machine, replay::TGameRun& run,
     : services_{machine.Clock,  machine.Presenter, machine.Font,
                 run.Keyboard(), run.Joystick(),    machine.Audio},
       form_(services_),
-      tap_(form_) {
+      tap_(form_),
+      run_(run) {
   form_.Level = level;
   form_.DXDraw1.FullRedraw = full_redraw;
   run.Attach(form_, tap_);
@@ -27,6 +34,52 @@ void TAssembledGame::UseSettings(const settings::TSettings& chosen,
   UseSound(chosen);
   form_.ShowTimer = chosen.Timer;
   form_.FinishChoices = settings::FinishChoicesText(chosen.Bindings, names);
+}
+
+void TAssembledGame::UseBests(replay::TPersonalBests& bests,
+                              std::function<void(const std::string&)> report) {
+  bests_ = &bests;
+  report_ = std::move(report);
+  try_subscriptions_.push_back(form_.Started.Add([this] { ShowBestBefore(); }));
+  try_subscriptions_.push_back(form_.Restarted.Add([this] { ShowBestBefore(); }));
+  finish_subscription_ = run_.TryFinished.Add(
+      [this](const replay::TGameRun::TFinishedTry& finished) { OfferBest(finished); });
+  ShowBestBefore();
+}
+
+void TAssembledGame::ShowBestBefore() {
+  form_.BestBefore.reset();
+  if (!form_.Level.Finish) return;
+  const std::optional<replay::TBest> best = bests_->Best(replay::LevelTagOf(form_.Level).Digest);
+  if (best) form_.BestBefore = best->Ticks;
+}
+
+void TAssembledGame::OfferBest(const replay::TGameRun::TFinishedTry& finished) {
+  if (finished.Played) return;  // a recording's time is not the player's
+  // The check plays the try again between two ticks; the game under way is
+  // left as it was (the headless replay puts its state back).
+  const world::TLevel& level = form_.Level;
+  const auto finish_tick_of = [&level](std::string_view recording) -> std::optional<uint64_t> {
+    replay::TVerifyOptions options;
+    options.Level = &level;
+    const replay::TRunVerdict verdict = replay::VerifyRun(recording, options);
+    if (!verdict.Finished()) return std::nullopt;
+    return verdict.FinishTick;
+  };
+  const replay::TOfferResult result = bests_->Offer(
+      replay::LevelTagOf(level).Digest, finished.Recording, finished.Ticks, finish_tick_of);
+  switch (result.Outcome) {
+    case replay::TOfferOutcome::Kept:
+      form_.ShowNotice("A new personal best");
+      break;
+    case replay::TOfferOutcome::NotBetter:
+      break;
+    case replay::TOfferOutcome::Refused:
+    case replay::TOfferOutcome::NotKept:
+      form_.ShowNotice("This time could not be kept as a best");
+      if (report_) report_(result.Why);
+      break;
+  }
 }
 
 void TAssembledGame::SoundKey(settings::TSettings& chosen, settings::TGameAction action) {

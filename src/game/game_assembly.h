@@ -7,12 +7,16 @@
 // feature is added once. Nothing here knows SDL.
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "app/form1.h"
 #include "app/platform_services.h"
 #include "engine/dx_sound.h"
 #include "engine/platform_interfaces.h"
 #include "replay/game_run.h"
+#include "replay/personal_bests.h"
 #include "replay/tick_tap.h"
 #include "settings/game_action.h"
 #include "settings/input_names.h"
@@ -52,15 +56,31 @@ class TAssembledGame {
   // The settings the game itself follows: the sound, whether the try's timer
   // shows, and the finish panel's line of keys, named as `names` names them.
   void UseSettings(const settings::TSettings& chosen, const settings::IInputNames& names);
+  // Keeps the player's personal bests in `bests` (which must outlive the
+  // game): the finish panel compares each try with the level's best, and a
+  // try of the player's own that beats it is checked by playing it again and
+  // kept with its recording. `report` gets, in one line, why a best could
+  // not be kept; the notice says so too.
+  void UseBests(replay::TPersonalBests& bests, std::function<void(const std::string&)> report);
+
   // A sound key (mute, volume up or down) pressed: `chosen` changes as the
   // key says, the sound follows and the notice tells the player. Keeping the
   // changed settings is the front end's (a file, the page's storage).
   void SoundKey(settings::TSettings& chosen, settings::TGameAction action);
 
  private:
+  // The level's best before this try, for the panel.
+  void ShowBestBefore();
+  void OfferBest(const replay::TGameRun::TFinishedTry& finished);
+
   app::TPlatformServices services_;
   app::TForm1 form_;
   replay::TTickTap tap_;
+  replay::TGameRun& run_;
+  replay::TPersonalBests* bests_ = nullptr;
+  std::function<void(const std::string&)> report_;
+  std::vector<app::TListeners<>::TSubscription> try_subscriptions_;
+  app::TListeners<const replay::TGameRun::TFinishedTry&>::TSubscription finish_subscription_;
 };
 
 }  // namespace stickpuff::game

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -14,7 +15,9 @@
 #include "app/level_order.h"
 #include "app/version.h"
 #include "game/game_assembly.h"
+#include "platform/data_place.h"
 #include "platform/desktop_levels.h"
+#include "platform/disk_folder.h"
 #include "platform/display_scale.h"
 #include "platform/error_report.h"
 #include "platform/file_gate.h"
@@ -32,6 +35,7 @@
 #include "platform/view_scale.h"
 #include "platform/window_icon.h"
 #include "replay/game_session.h"
+#include "replay/personal_bests.h"
 #include "settings/player_changes.h"
 #include "settings/settings_file.h"
 #include "settings/settings_text.h"
@@ -76,6 +80,15 @@ int RunGame(const app::TGameOptions& options, const world::TLevel& level,
                             level, app::FullRedrawAsked());
   app::TForm1& form = game.Form();
   game.UseSettings(chosen, TSDLInputNames());
+  // Without a place for the player's data the game plays on, keeping no bests.
+  const std::optional<std::filesystem::path> data = DataPlace();
+  std::optional<TDiskFolder> bests_folder;
+  std::optional<replay::TPersonalBests> bests;
+  if (data) {
+    bests_folder.emplace(*data / kBestsFolderName);
+    bests.emplace(*bests_folder, [](const std::string& line) { ReportWarning(line); });
+    game.UseBests(*bests, [](const std::string& line) { ReportWarning(line); });
+  }
   player.Keyboard.Bind(chosen.Bindings, form.DXInput1.KeyboardAssigns);
   player.Joystick.Bind(chosen.Bindings);
 
@@ -96,7 +109,8 @@ int RunGame(const app::TGameOptions& options, const world::TLevel& level,
     player.File.Keep(chosen);
   };
   // A recording names one level, so a session that records or plays one stays on it.
-  OfferLevels(loop, form, options.Level.value_or(level.Name), !options.Record && !options.Play);
+  OfferLevels(loop, form, options.Level.value_or(level.Name), !options.Record && !options.Play,
+              bests ? &*bests : nullptr);
   loop.Guarded([&] {
     form.Show([&] {
       window.Show();

@@ -8,18 +8,25 @@
 #include "app/level_choice.h"
 #include "app/level_order.h"
 #include "app/menu_levels.h"
+#include "game/menu_best_times.h"
 #include "platform/file_gate.h"
 #include "platform/level_folders.h"
 
 namespace stickpuff::platform {
 
-void OfferLevels(TMessageLoop& loop, app::TForm1& form, const std::string& playing,
-                 bool switching) {
-  // Read again at every opening: a map saved into the folder meanwhile shows.
+void OfferLevels(TMessageLoop& loop, app::TForm1& form, const std::string& playing, bool switching,
+                 const replay::TPersonalBests* bests) {
+  // Read again at every opening: a map saved into the folder meanwhile shows,
+  // and so does a best kept meanwhile.
   auto now_playing = std::make_shared<std::string>(playing);
-  loop.LevelMenuEntries = [now_playing](size_t& selected) {
+  loop.LevelMenuEntries = [now_playing, bests](size_t& selected) {
     std::vector<app::TLevelMenuEntry> entries = app::MenuLevels(
         app::InPlayOrder(app::ShippedLevelNames(ShippedLevelFolders())), PlayerLevelFolder());
+    if (bests != nullptr) {
+      game::FillBestTimes(entries, *bests, [](const std::string& load) {
+        return app::LoadLevel(load, ShippedLevelFolders(), SystemFileGate());
+      });
+    }
     selected = app::EntryPlaying(entries, *now_playing);
     return entries;
   };

@@ -7,6 +7,7 @@
 
 #include "app/form1.h"
 #include "platform/message_loop.h"
+#include "replay/personal_bests.h"
 
 namespace stickpuff::platform {
 
@@ -18,7 +19,9 @@ inline constexpr const char* kLevelKeptNotice = "The recording keeps this level"
 // `playing` is the level the game started on, as --level named it ("classic",
 // the built-in level, when none was). With `switching` false (a recording is
 // being made or played, which names one level), the menu still opens but
-// choosing another level only says why it stays.
-void OfferLevels(TMessageLoop& loop, app::TForm1& form, const std::string& playing, bool switching);
+// choosing another level only says why it stays. Each level shows its best
+// time from `bests` (none without).
+void OfferLevels(TMessageLoop& loop, app::TForm1& form, const std::string& playing, bool switching,
+                 const replay::TPersonalBests* bests);
 
 }  // namespace stickpuff::platform

@@ -27,6 +27,7 @@ void TGameRun::Begin(std::ostream* recording, const std::string& recording_name,
   ticks_ = 0;
   finish_under_way_.reset();
   finish_written_ = false;
+  StartTry(level);
   if (recording == nullptr) return;
   recorder_ = std::make_unique<TScriptWriter>(*recording, recording_name);
   WriteRecordingHeader(*recorder_, level);
@@ -64,14 +65,41 @@ void TGameRun::Writing(F&& write) {
 
 void TGameRun::BeforeTick() {
   playback_.BeforeTick(*form_);
+  if (playback_.Playing()) try_played_ = true;
 }
 
 void TGameRun::Restarted() {
   if (recorder_) Writing([&] { recorder_->Restart(); });
+  StartTry(form_->Level);
 }
 
 void TGameRun::Finished(uint64_t finish_tick) {
   if (!finish_written_) finish_under_way_ = finish_tick;
+  try_finish_under_way_ = finish_tick;
+}
+
+void TGameRun::StartTry(const world::TLevel& level) {
+  try_text_.str({});
+  try_recorder_.reset();
+  try_finish_under_way_.reset();
+  if (!level.Finish) return;  // a level to play about in: no try ever finishes
+  try_recorder_ = std::make_unique<TScriptWriter>(try_text_, "the try");
+  WriteRecordingHeader(*try_recorder_, level);
+  try_played_ = playback_.Playing();
+}
+
+void TGameRun::AddToTry() {
+  if (!try_recorder_) return;  // finished: the figure stands until the next try
+  const engine::TDXInput& input = form_->DXInput1;
+  try_recorder_->Add({input.InputLeft(), input.InputRight(), input.InputJump(), input.InputFart()});
+  if (!try_finish_under_way_) return;
+  try_recorder_->Finish();
+  try_recorder_->Comment(FinishLineText(*try_finish_under_way_));
+  const std::string text = try_text_.str();
+  const uint64_t ticks = *try_finish_under_way_;
+  try_recorder_.reset();
+  try_finish_under_way_.reset();
+  TryFinished.Notify({ticks, text, try_played_});
 }
 
 void TGameRun::AfterTick() {
@@ -90,6 +118,7 @@ void TGameRun::AfterTick() {
   }
   finish_under_way_.reset();
   if (trace_ != nullptr) Writing([&] { WriteTraceLine(); });
+  AddToTry();
 }
 
 void TGameRun::WriteTraceLine() {

@@ -13,9 +13,11 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/listeners.h"
 #include "engine/dx_input.h"
 #include "replay/replay_script.h"
 #include "replay/run_playback.h"
@@ -75,11 +77,27 @@ class TGameRun {
   // the recording or the trace could not be written, now or earlier.
   void Finish();
 
+  // A try that reached the finish, as a recording of its own that plays it
+  // from the level's start (a restart lays the level out as the start does)
+  // and ends with its finish line: what a personal best keeps, and the
+  // shortest proof of the time. Heard once the finishing tick's keys are
+  // written; `Played` when a recording drove any of its ticks, so that it is
+  // not the player's own.
+  struct TFinishedTry {
+    uint64_t Ticks = 0;
+    const std::string& Recording;
+    bool Played = false;
+  };
+  app::TListeners<const TFinishedTry&> TryFinished;
+
  private:
   void BeforeTick();
   void AfterTick();
   void Restarted();
   void Finished(uint64_t finish_tick);
+  // A new try on `level`, recorded on its own from its first tick.
+  void StartTry(const world::TLevel& level);
+  void AddToTry();
   void WriteTraceLine();
   // A file that fails is reported once, through the tick's error, and then left alone.
   template <class F>
@@ -98,6 +116,11 @@ class TGameRun {
   // run's first is written, the one a check holds it to.
   std::optional<uint64_t> finish_under_way_;
   bool finish_written_ = false;
+  // The try under way, recorded on its own; none once it finished.
+  std::ostringstream try_text_;
+  std::unique_ptr<TScriptWriter> try_recorder_;
+  std::optional<uint64_t> try_finish_under_way_;
+  bool try_played_ = false;
   std::vector<app::TListeners<uint64_t>::TSubscription> tick_subscriptions_;
   app::TListeners<>::TSubscription restart_subscription_;
   app::TListeners<uint64_t>::TSubscription finish_subscription_;

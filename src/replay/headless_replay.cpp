@@ -1,5 +1,6 @@
 #include "replay/headless_replay.h"
 
+#include <memory>
 #include <stdexcept>
 
 #include "app/form1.h"
@@ -10,12 +11,36 @@
 namespace stickpuff::replay {
 namespace {
 
-// Puts the unit's state back to the program's start (the game's own restart does the same).
-void FreshUnitState() {
-  world::ResetWorld();
-  player::ResetPlayerState();
-  clouds::RandSeed = 0;
-}
+// The game's unit-level state, as one game leaves it, so that a replay run
+// while another game is under way (a check at a finish, a ghost recorded
+// between two tries) hands that game back exactly the state it had.
+struct TUnitState {
+  world::TTileMap TileMap = world::TileMap;
+  int32_t ScrollCol = world::ScrollCol;
+  int32_t ScrollRow = world::ScrollRow;
+  int32_t ScrollPixelX = world::ScrollPixelX;
+  int32_t ScrollPixelY = world::ScrollPixelY;
+  player::Tplayer* Player = player::Player;
+  bool InAir = player::InAir;
+  double VelocityY = player::VelocityY;
+  int32_t ViewShiftX = player::ViewShiftX;
+  int32_t ViewShiftY = player::ViewShiftY;
+  uint32_t RandSeed = clouds::RandSeed;
+
+  void Restore() const {
+    world::TileMap = TileMap;
+    world::ScrollCol = ScrollCol;
+    world::ScrollRow = ScrollRow;
+    world::ScrollPixelX = ScrollPixelX;
+    world::ScrollPixelY = ScrollPixelY;
+    player::Player = Player;
+    player::InAir = InAir;
+    player::VelocityY = VelocityY;
+    player::ViewShiftX = ViewShiftX;
+    player::ViewShiftY = ViewShiftY;
+    clouds::RandSeed = RandSeed;
+  }
+};
 
 THeadlessRun Play(TReplayGame& game, const std::vector<TScriptEntry>& script,
                   const THeadlessOptions& options) {
@@ -58,15 +83,16 @@ THeadlessRun Play(TReplayGame& game, const std::vector<TScriptEntry>& script,
 THeadlessRun ReplayHeadless(const world::TLevel& level, const std::vector<TScriptEntry>& script,
                             const THeadlessOptions& options) {
   engine::TNullFontRasterizer no_text;
+  const auto found = std::make_unique<const TUnitState>();  // a map's worth: not on the stack
   THeadlessRun result;
   try {
     TReplayGame game(options.Font != nullptr ? *options.Font : no_text, level);
     result = Play(game, script, options);
   } catch (...) {
-    FreshUnitState();
+    found->Restore();
     throw;
   }
-  FreshUnitState();  // nothing of this run is left for the next
+  found->Restore();  // nothing of this run is left for what comes after
   return result;
 }
 

@@ -4,7 +4,10 @@
 // ranked): the level and the script as the recording reader gives them in,
 // its ticks, its finish and, when asked, its trace out. The game's state is
 // the unit's, one game per process: each call starts from the program's
-// initial state and leaves it so, so a process can play runs one after another.
+// initial state and afterwards puts back the state it found, so a process
+// can play runs one after another, and a game under way can have a run
+// checked between two of its ticks (its finish, a ghost to race) and go on
+// as if nothing had happened.
 
 #include <cstdint>
 #include <exception>

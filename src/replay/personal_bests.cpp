@@ -136,8 +136,8 @@ TOfferResult TPersonalBests::Offer(std::string_view level_digest, std::string_vi
                                                   "is there");
       }
     }
-  } catch (const std::runtime_error& error) {
-    return refuse(TOfferOutcome::NotKept, std::string("the new best is not kept: ") + error.what());
+  } catch (const std::runtime_error&) {
+    // A folder that cannot be listed holds no twin; writing to it says why it fails.
   }
 
   std::optional<TUnusable> unusable;

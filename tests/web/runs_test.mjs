@@ -254,6 +254,28 @@ async function dropped(page, base, saved) {
   check(await waitTicking(page), 'and the game goes on');
 }
 
+// Personal bests are kept in the browser's storage, and the level menu shows
+// them: a run played from a file is nobody's best, and a best kept there (as
+// the page keeps one, under the level's fingerprint) is shown on its level.
+async function bests(page, base, options) {
+  const recording = readFileSync(options.recording, 'utf8');
+  const [, digest, level] = /\n# level sha256:([0-9a-f]{64}) (\S+)\n/.exec(recording);
+  const kept = () => evaluate(page, 'Object.keys(localStorage).filter((k) => k.startsWith("stickpuff.bests/"))');
+  check((await kept()).length === 0, `the run played from a file left no best (${await kept()})`);
+  const ticks = 900;  // within the run's ticks, as a best file must be
+  await evaluate(page, `localStorage.setItem(${JSON.stringify(`stickpuff.bests/${digest}.rec`)},
+    ${JSON.stringify(`# stickpuff personal best: ${ticks} ticks\n${recording}`)})`);
+  await startGame(page, base + '/index.html?trace');
+  const label = await evaluate(page,
+    `Array.from(document.getElementById('level').options).find((o) => o.value === ${JSON.stringify(level)}).text`);
+  const others = await evaluate(page,
+    `Array.from(document.getElementById('level').options).filter((o) => o.value !== ${JSON.stringify(level)}).map((o) => o.text)`);
+  check(
+    label === `${level} \u2014 best 0:14.40` && others.every((text) => !text.includes('best')),
+    `the level menu shows the best kept for ${level} (${JSON.stringify(label)}) and none for the others (${others})`,
+  );
+}
+
 // After Escape has ended the game, its last run can still be saved.
 async function afterTheEnd(page, options, work) {
   await page.focus('#canvas');
@@ -280,6 +302,7 @@ await runChecks(checks, () =>
       writeFileSync(join(work, 'page.trace'), saved.trace);
       await fromTheDesktop(page, server.base, options, work);
       await dropped(page, server.base, saved);
+      await bests(page, server.base, options);
       await afterTheEnd(page, options, work);
       checks.noErrors(page.errors);
     } finally {

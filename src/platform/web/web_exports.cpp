@@ -35,6 +35,15 @@ EMSCRIPTEN_KEEPALIVE const char* stickpuff_level_names() {
   return names.c_str();
 }
 
+// The player's best time on each level of `names` (one a line), one a line;
+// an empty line for none. Empty once the game has ended.
+EMSCRIPTEN_KEEPALIVE const char* stickpuff_level_best_times(const char* names) {
+  static std::string times;
+  const web::TWebGame* game = web::RunningGame();
+  times = game != nullptr ? game->BestTimes(names) : std::string();
+  return times.c_str();
+}
+
 // The name of the level being played; empty once the game has ended.
 EMSCRIPTEN_KEEPALIVE const char* stickpuff_level_name() {
   const web::TWebGame* game = web::RunningGame();

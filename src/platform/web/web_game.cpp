@@ -2,18 +2,33 @@
 
 #include <emscripten.h>
 
+#include <cstdio>
 #include <optional>
+#include <sstream>
 #include <utility>
+#include <vector>
 
 #include "app/full_redraw.h"
+#include "app/tick_time.h"
+#include "game/menu_best_times.h"
 #include "platform/file_gate.h"
 #include "platform/level_folders.h"
+#include "platform/web/page_levels.h"
 #include "replay/opened_run.h"
 #include "replay/trace_line.h"
 #include "settings/player_changes.h"
 #include "settings/setting_value.h"
 
 namespace stickpuff::platform::web {
+namespace {
+
+// A best the page could not keep, or a stored one it cannot use: said in the
+// browser's console, as the page's other problems are.
+void ReportBestsProblem(const std::string& line) {
+  std::fprintf(stderr, "stickpuff: %s\n", line.c_str());
+}
+
+}  // namespace
 
 TWebGame::TWebGame()
     : run_(keyboard_, joystick_),
@@ -21,6 +36,7 @@ TWebGame::TWebGame()
       // The page passes ?full_redraw=1 on as the environment variable the desktop reads.
       game_({clock_, window_, font_, &audio_}, run_.Run(), world::BuiltInLevel(),
             app::FullRedrawAsked()),
+      bests_(bests_folder_, [](const std::string& line) { ReportBestsProblem(line); }),
       loop_(game_.Form(), window_),
       defaults_(settings::DefaultSettings(names_)),
       chosen_(defaults_) {
@@ -31,6 +47,25 @@ TWebGame::TWebGame()
   // back to it.
   UseSettings();
   loop_.OnSoundAction = [this](settings::TGameAction action) { SoundKey(action); };
+  game_.UseBests(bests_, [](const std::string& line) { ReportBestsProblem(line); });
+  finish_heard_ = run_.Run().TryFinished.Add([](const replay::TGameRun::TFinishedTry&) {
+    EM_ASM({
+      if (Module.onTryFinished) Module.onTryFinished();
+    });
+  });
+}
+
+std::string TWebGame::BestTimes(const std::string& names) const {
+  std::vector<app::TLevelMenuEntry> entries;
+  std::istringstream lines(names);
+  for (std::string name; std::getline(lines, name);) entries.push_back({name, name, std::nullopt});
+  game::FillBestTimes(entries, bests_, LoadChosenLevel);
+  std::string times;
+  for (const app::TLevelMenuEntry& entry : entries) {
+    if (entry.BestTicks) times += app::FormatTicks(*entry.BestTicks);
+    times += '\n';
+  }
+  return times;
 }
 
 void TWebGame::Show() {

@@ -21,8 +21,10 @@
 #include "platform/sdl_keyboard.h"
 #include "platform/sdl_window.h"
 #include "platform/ttf_font.h"
+#include "platform/web/local_storage_folder.h"
 #include "platform/web/touch_controls.h"
 #include "replay/kept_run.h"
+#include "replay/personal_bests.h"
 #include "settings/settings.h"
 #include "world/level.h"
 
@@ -64,6 +66,10 @@ class TWebGame {
   void PlayRecording(const std::string& text, const std::string& name);
 
   replay::TKeptRun& Run() { return run_; }
+  // The player's best time on each of the levels named (as the level menu
+  // names them), one a line in the same order, as the timer shows it; an
+  // empty line for a level without one.
+  std::string BestTimes(const std::string& names) const;
   // Holds or lets go of one of the page's touch controls; false for an unknown one.
   bool HoldControl(std::string_view control, bool held) { return touch_.Hold(control, held); }
 
@@ -89,6 +95,10 @@ class TWebGame {
   TSDLAudioDevice audio_;
   TSDLWindow window_;
   game::TAssembledGame game_;
+  TLocalStorageFolder bests_folder_;
+  replay::TPersonalBests bests_;
+  // The page is told when a try finished, so its menu shows a new best.
+  app::TListeners<const replay::TGameRun::TFinishedTry&>::TSubscription finish_heard_;
   TMessageLoop loop_;
   const TSDLInputNames names_;
   const settings::TSettings defaults_;
