@@ -17,7 +17,7 @@
 # and is stopped with its services when COMMAND ends, so nothing is left
 # running. A server that lingers after some earlier program is waited for
 # first: one that may exit at any moment cannot be shared, since a program
-# that connects as it exits fails at once without a word.
+# that connects just as it exits fails at once without a word.
 #
 # The prefix is STICKPUFF_WINE_PREFIX, or else the one scripts/windows/wine-prefix.sh
 # makes (created on first use); it must be the one the build was configured with
@@ -33,11 +33,21 @@ if [ -z "$prefix" ]; then
   prefix=$("$here/wine-prefix.sh" | tail -n 1)
 fi
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winealsa.drv="
-# wineserver exits 2 without starting when one already runs in the prefix.
-until /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1; do
-  /usr/lib/wine/wineserver -w </dev/null >/dev/null 2>&1 || true
+# wineserver exits 2 without starting when one already runs in the prefix. A
+# lingering one is waited out by polling (`wineserver -w` would connect to it
+# and so keep it alive for good); one still up after half a minute serves a
+# program that runs on, and is shared, as it cannot be about to exit.
+own_server=false
+for _ in $(seq 60); do
+  if /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1; then
+    own_server=true
+    break
+  fi
+  sleep 0.5
 done
-trap '/usr/lib/wine/wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
+if $own_server; then
+  trap '/usr/lib/wine/wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
+fi
 if ! /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1; then
   echo "with-wine: could not start Wine in $prefix" >&2
   exit 1

@@ -123,8 +123,9 @@ void TForm1::DXTimer1Timer(uint32_t LagCount) {
   // The frame is drawn as fill, sky, tiles, sprites, text, in that order, but
   // only where something changed, which is known once the sprites have moved.
   // So the moves come first; they read no pixel. The tiles still show the
-  // scroll the previous tick's moves left, taken before these moves.
-  const world::TTileWindow tiles = world::TTileWindow::Current();
+  // scroll the previous tick's moves left, taken before these moves. A check
+  // that draws nothing need not read them at all (most of its time otherwise).
+  const world::TTileWindow tiles = DrawsFrames ? world::TTileWindow::Current() : last_tiles_;
   engine::TSpriteEngine& engine = DXSpriteEngine1.Engine;
   if (try_.Finished()) {
     DrawFrame(tiles);  // the finish stopped the figure: only the panel's frame

@@ -170,6 +170,14 @@ async function fromTheDesktop(page, base, options, work) {
   await hold(page, ['ArrowRight'], 300);
   await page.setInputFiles('[data-control="open-run"]', options.recording);
   await waitFor(page, `Module.ccall("stickpuff_level_name", "string", [], []) === ${JSON.stringify(level)}`, 5000);
+  // The run is checked as --verify checks it, and the page says what it found.
+  const verify = spawnSync(options.replay, ['--verify', options.recording], {encoding: 'utf8'});
+  const nativeVerdict = /^verdict: (.*)$/m.exec(verify.stdout)[1];
+  const said = await statusText(page);
+  const finish = /^finish: tick (\d+) \((.*)\)$/m.exec(verify.stdout);
+  const expected = finish ? `it finishes in ${finish[2]} (${finish[1]} ticks)` : `it ${nativeVerdict}`;
+  check(said.includes(`(checked: ${expected})`),
+    `the page says what checking the opened run found, as --verify does (${JSON.stringify(said)}; --verify: ${nativeVerdict})`);
   const search = await evaluate(page, 'location.search');
   check(
     (await playing(page)) && new URLSearchParams(search).get('level') === level &&
@@ -257,7 +265,7 @@ async function dropped(page, base, saved) {
 // Personal bests are kept in the browser's storage, and the level menu shows
 // them: a run played from a file is nobody's best, and a best kept there (as
 // the page keeps one, under the level's fingerprint) is shown on its level.
-async function bests(page, base, options) {
+async function bests(page, base, options, work) {
   const recording = readFileSync(options.recording, 'utf8');
   const [, digest, level] = /\n# level sha256:([0-9a-f]{64}) (\S+)\n/.exec(recording);
   const kept = () => evaluate(page, 'Object.keys(localStorage).filter((k) => k.startsWith("stickpuff.bests/"))');
@@ -273,6 +281,26 @@ async function bests(page, base, options) {
   check(
     label === `${level} \u2014 best 0:14.40` && others.every((text) => !text.includes('best')),
     `the level menu shows the best kept for ${level} (${JSON.stringify(label)}) and none for the others (${others})`,
+  );
+
+  // A try run to the finish with the keys is kept, and checks out natively:
+  // on a map of the player's own whose finish is a few steps from the start.
+  const dash = join(work, 'dash.tmx');
+  writeFileSync(dash, readFileSync(new URL('../../levels/hills.tmx', import.meta.url), 'utf8')
+    .replace(/name="finish" x="\d+" y="\d+" width="\d+" height="\d+"/, 'name="finish" x="192" y="0" width="32" height="480"'));
+  await page.setInputFiles('#file', dash);
+  await waitFor(page, 'Module.ccall("stickpuff_level_name", "string", [], []) === "dash"', 5000);
+  await page.focus('#canvas');
+  await hold(page, ['ArrowRight'], 3000);
+  const keys = (await kept()).filter((key) => key !== `stickpuff.bests/${digest}.rec`);
+  const text = keys.length === 1 ? await evaluate(page, `localStorage.getItem(${JSON.stringify(keys[0])})`) : '';
+  const claimed = /^# stickpuff personal best: (\d+) ticks\n/.exec(text);
+  writeFileSync(join(work, 'best.rec'), text);
+  const verify = spawnSync(options.replay, ['--verify', join(work, 'best.rec'), '--level', dash], {encoding: 'utf8'});
+  check(
+    claimed && verify.status === 0 && verify.stdout.includes(`finish: tick ${claimed[1]} (`),
+    `a try run to the finish in the page is kept as a best (${keys}), and the native --verify finds it finishes ` +
+      `in the ${claimed ? claimed[1] : '?'} ticks it states: ${verify.stdout.split('\n').filter((l) => /finish|verdict/.test(l)).join('; ')}`,
   );
 }
 
@@ -302,7 +330,7 @@ await runChecks(checks, () =>
       writeFileSync(join(work, 'page.trace'), saved.trace);
       await fromTheDesktop(page, server.base, options, work);
       await dropped(page, server.base, saved);
-      await bests(page, server.base, options);
+      await bests(page, server.base, options, work);
       await afterTheEnd(page, options, work);
       checks.noErrors(page.errors);
     } finally {

@@ -179,6 +179,12 @@ EMSCRIPTEN_KEEPALIVE const char* stickpuff_open_run(const char* path, const char
   return refusal.c_str();
 }
 
+// What a check of the run opened last found, in one line.
+EMSCRIPTEN_KEEPALIVE const char* stickpuff_opened_run_verdict() {
+  const web::TWebGame* game = web::RunningGame();
+  return game != nullptr ? game->OpenedVerdict().c_str() : "";
+}
+
 // 1 while an opened run drives the game, else 0.
 EMSCRIPTEN_KEEPALIVE int stickpuff_run_playing() {
   web::TWebGame* game = web::RunningGame();

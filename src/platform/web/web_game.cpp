@@ -16,6 +16,7 @@
 #include "platform/web/page_levels.h"
 #include "replay/opened_run.h"
 #include "replay/trace_line.h"
+#include "replay/verify_run.h"
 #include "settings/player_changes.h"
 #include "settings/setting_value.h"
 
@@ -112,6 +113,16 @@ std::string TWebGame::Default(const std::string& section, const std::string& nam
 void TWebGame::PlayRecording(const std::string& text, const std::string& name) {
   replay::TOpenedRun opened =
       replay::OpenRun(text, name, game_.Form().Level, ShippedLevelFolders(), SystemFileGate());
+  // Checked as --verify checks it, between two ticks of the game under way.
+  replay::TVerifyOptions on_its_level;
+  on_its_level.Level = &opened.Level;
+  const replay::TRunVerdict verdict = replay::VerifyRun(text, on_its_level);
+  opened_verdict_ = verdict.Finished()
+                        ? "it finishes in " +
+                              app::FormatTicks(static_cast<int64_t>(verdict.FinishTick)) + " (" +
+                              std::to_string(verdict.FinishTick) + " ticks)"
+                        : "it " + std::string(replay::RunFaultText(verdict.Fault));
+  if (!verdict.Finished() && !verdict.Detail.empty()) opened_verdict_ += ": " + verdict.Detail;
   run_.PlayRecording(opened.Level, std::move(opened.Script));
   if (opened.OtherLevel) shipped_ = true;
 }

@@ -64,6 +64,9 @@ class TWebGame {
   // Plays an opened recording from the start of its level between two frames.
   // Throws std::runtime_error when it cannot be played.
   void PlayRecording(const std::string& text, const std::string& name);
+  // What a check of the run opened last found, in one line, as the replay
+  // tool's --verify says it: its finish and time, or why it is refused.
+  const std::string& OpenedVerdict() const { return opened_verdict_; }
 
   replay::TKeptRun& Run() { return run_; }
   // The player's best time on each of the levels named (as the level menu
@@ -107,6 +110,7 @@ class TWebGame {
   bool visible_ = true;
   bool shipped_ = true;  // the game starts on its built-in level, which comes with it as "classic"
   std::string trace_;
+  std::string opened_verdict_;
 };
 
 }  // namespace stickpuff::platform::web
