@@ -34,8 +34,8 @@ std::string FiveMinuteRun() {
 void BM_VerifyFiveMinuteRun(benchmark::State& state) {
   const std::string run = FiveMinuteRun();
   replay::TVerifyOptions options;
-  options.Lookup = [](const std::string& name) -> std::optional<world::TLevel> {
-    return app::LoadLevel(name, {STICKPUFF_LEVELS_DIR}, platform::SystemFileGate());
+  options.Lookup = [](const replay::TLevelTag& named) -> std::optional<world::TLevel> {
+    return app::LoadLevel(named.Name, {STICKPUFF_LEVELS_DIR}, platform::SystemFileGate());
   };
   replay::TRunFacts facts;
   for (auto _ : state) {

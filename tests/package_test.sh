@@ -26,9 +26,11 @@ for f in games/stickpuff bin/stickpuff-replay share/applications/$id.desktop \
   share/doc/stickpuff/README.md share/doc/stickpuff/copyright share/doc/stickpuff/LICENSE.DejaVuSans; do
   [ -e "$p/$f" ] || fail "cmake --install did not lay out $f"
 done
-# The leaderboard server, its manual page and its service, when the build has it.
+# The leaderboard server, its manual page and its service, unless the build
+# was configured without it (-DSTICKPUFF_BOARD=OFF).
 board_files=()
-if [ -x "$build/stickpuff-board" ]; then
+if ! grep -q '^STICKPUFF_BOARD:BOOL=OFF$' "$build/CMakeCache.txt"; then
+  [ -x "$build/stickpuff-board" ] || fail "the build has no stickpuff-board to package"
   board_files=(bin/stickpuff-board share/man/man1/stickpuff-board.1.gz lib/systemd/system/stickpuff-board.service)
 fi
 for f in "${board_files[@]}"; do

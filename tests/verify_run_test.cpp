@@ -56,9 +56,9 @@ world::TLevel Shipped(const std::string& name) {
 
 TVerifyOptions ShippedLevels() {
   TVerifyOptions options;
-  options.Lookup = [](const std::string& name) -> std::optional<world::TLevel> {
-    if (!fs::exists(kLevels / (name + ".tmx"))) return std::nullopt;
-    return Shipped(name);
+  options.Lookup = [](const TLevelTag& named) -> std::optional<world::TLevel> {
+    if (!fs::exists(kLevels / (named.Name + ".tmx"))) return std::nullopt;
+    return Shipped(named.Name);
   };
   return options;
 }

@@ -152,6 +152,10 @@ TResponse TBoardApi::SubmitRun(const TRequest& request) {
   }
   TNewRun run;
   run.FileSha256 = Sha256Hex(request.Body);
+  // The name is read before the file is looked for: a name claimed by a run
+  // of this very file that another request stored meanwhile is then always
+  // seen together with that run, so this is its entry, not a name taken.
+  const std::optional<std::string> claimed = store_.SecretHashOf(player);
   // The same file again is the same entry: nothing to check or store.
   if (const auto stored = store_.FindRun(run.FileSha256)) return Json(200, RunJson(*stored));
 
@@ -162,7 +166,7 @@ TResponse TBoardApi::SubmitRun(const TRequest& request) {
     run.PresentedSecretHash = SecretHash(*secret);
   }
   // A claimed name is checked before the run costs a replay.
-  if (const auto hash = store_.SecretHashOf(player)) {
+  if (const auto& hash = claimed) {
     if (!run.PresentedSecretHash) {
       return Error(401, "the name " + player + " is taken: send its secret",
                    "Authorization: Bearer SECRET, as given with the name's first run");

@@ -299,12 +299,16 @@ TAddResult TPostgresStore::AddRun(const TNewRun& run) {
   for (int attempt = 0;; ++attempt) {
     try {
       TTransaction transaction(lease);
+      // Each statement sees what was committed when it began, so the name is
+      // read before the file is looked for: a name claimed by another board's
+      // run of this very file is then always seen with that run, which makes
+      // this the same entry rather than a name taken.
+      const TResult player =
+          lease.Run("SELECT secret_hash FROM players WHERE name = $1", {run.Player});
       if (auto stored = FindRunIn(lease, run.FileSha256)) {
         return {TAddOutcome::AlreadyThere, std::move(*stored)};
       }
       TAddOutcome outcome = TAddOutcome::Added;
-      const TResult player =
-          lease.Run("SELECT secret_hash FROM players WHERE name = $1", {run.Player});
       if (player.Rows() > 0) {
         if (!run.PresentedSecretHash) return {TAddOutcome::NoSecret, {}};
         if (!SameSecretHash(player.Text(0, 0), *run.PresentedSecretHash)) {

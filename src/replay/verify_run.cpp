@@ -41,7 +41,7 @@ std::optional<world::TLevel> LevelToCheck(const TScriptHeader& header,
   if (named->Digest == world::LevelDigest(built_in)) return built_in;
   std::optional<world::TLevel> shipped;
   try {
-    if (options.Lookup) shipped = options.Lookup(named->Name);
+    if (options.Lookup) shipped = options.Lookup(*named);
   } catch (const std::exception& error) {
     refusal = Refused(TRunFault::UnknownLevel, named->Name + ": " + error.what());
     return std::nullopt;

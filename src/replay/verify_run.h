@@ -10,21 +10,26 @@
 #include <string>
 #include <string_view>
 
+#include "replay/replay_script.h"
 #include "replay/run_verdict.h"
 #include "world/level.h"
 
 namespace stickpuff::replay {
 
-// The shipped level named `name`, or none when there is no such level. It may
+// The level at hand that a run's level line names, or none when there is no
+// such level. A caller that keeps levels of the same name apart by their
+// fingerprint (a board with levels of its own) gives the one whose fingerprint
+// is named; another may answer by the name alone, and a level whose
+// fingerprint differs from the one named is then refused as edited. It may
 // throw for a level file that cannot be read; the run is then refused as
 // naming an unknown level.
-using TLevelLookup = std::function<std::optional<world::TLevel>(const std::string& name)>;
+using TLevelLookup = std::function<std::optional<world::TLevel>(const TLevelTag& named)>;
 
 struct TVerifyOptions {
   // The level to check on, which a run's level line must name; none: the
   // level the run names, else (a script written by hand) the built-in one.
   const world::TLevel* Level = nullptr;
-  // The shipped levels by name, for a run that names one.
+  // The levels at hand, for a run that names one.
   TLevelLookup Lookup;
   // Longer runs are refused before any tick is played, so a check takes a
   // bounded time and memory: a file this long (a few hours of play written a

@@ -114,14 +114,25 @@ class Board:
             self._closed()
 
     def stop(self):
-        if self.alive():
-            self.process.send_signal(signal.SIGTERM)
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait(10)
-            self._closed()
+        """Stops it as its service manager would; says how it went: None when
+        it was not running, else its exit status (negative: the signal that
+        ended it)."""
+        if not self.alive():
+            return None
+        self.process.send_signal(signal.SIGTERM)
+        try:
+            status = self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            status = self.process.wait(10)
+        self._closed()
+        return status
+
+    def sanitizer_reports(self):
+        """The lines in which a sanitizer (in a build with them) reported an
+        error in the server or one of its workers, which share its stderr."""
+        return [line for line in self.lines
+                if re.search(r"ERROR: \w+Sanitizer|runtime error:", line)]
 
 
 class PostgresCluster:

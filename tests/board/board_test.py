@@ -8,6 +8,7 @@ HTTP. Run as
 BACKEND is sqlite or postgres."""
 
 import concurrent.futures
+import json
 import os
 import re
 import shutil
@@ -25,6 +26,8 @@ from board_harness import Board, PostgresCluster, request  # noqa: E402
 
 EXE, RUNS, BACKEND = sys.argv[1], sys.argv[2], sys.argv[3]
 del sys.argv[1:4]
+# The replay tool of the same build, for the tests that compare verdicts with it.
+REPLAY = os.environ.get("STICKPUFF_REPLAY")
 
 
 def run_file(name):
@@ -59,9 +62,17 @@ class BoardCase(unittest.TestCase):
         self.board = self.new_board(*self.board_args)
 
     def tearDown(self):
+        problems = []
         for board in self.boards:
-            board.stop()
+            status = board.stop()
+            # A board stopped by SIGTERM ends cleanly, its workers too: in the
+            # sanitizer build, a leak or an error at exit shows here.
+            if status not in (None, 0):
+                problems.append(f"the board exited with {status} when stopped: "
+                                + "\n".join(board.lines[-20:]))
+            problems += board.sanitizer_reports()
         shutil.rmtree(self.scratch, ignore_errors=True)
+        self.assertEqual(problems, [])
 
     def new_board(self, *args, data=None):
         store = ["--database", self.database] if self.pg else []
@@ -122,14 +133,13 @@ class ApiTests(BoardCase):
     def test_runs_refused_before_their_replay_name_the_reason(self):
         hills = run_file("hills")
         header = hills.split(b"\n", 2)
-        unknown = hills.replace(level_line(hills).group(1), b"1" * 64)
+        unknown = hills.replace(level_line(hills).group(0),
+                                b"# level sha256:" + b"1" * 64 + b" nowhere")
         cases = [  # what, body, player, status, error
             ("no name", hills, "", 400, "a player needs a name"),
             ("a bad name", hills, "a%20b", 400, "a player's name is made of A-Z a-z 0-9 _ - . only"),
             ("a long name", hills, "x" * 33, 400, "a player's name is at most 32 characters"),
             ("garbage", b"\x00\xffnot a run at all", "amy", 422, "not a run"),
-            ("empty", b"", "amy", 422, "not a run"),
-            ("a script without a level", b"75 R\n6 RJ\n", "amy", 422, "not a run"),
             ("an unknown level", unknown, "amy", 422, "unknown level"),
             ("a billion ticks", header[0] + b"\n" + header[1] + b"\n1000000000 R\n", "amy", 422,
              "too long"),
@@ -225,6 +235,66 @@ class ApiTests(BoardCase):
                     # it is refused as whatever its replay makes of it.
                     self.assertEqual(answer.status, 422, answer)
                     self.assertIn(answer.json()["error"], ("edited", "does not finish"))
+
+
+class VerifyAgreementTests(BoardCase):
+    """The board ranks what `stickpuff-replay --verify` finds and refuses what
+    it refuses, in the same words: both check a run through the same code, and
+    a run's fate must not depend on where it was checked."""
+
+    def verify(self, run):
+        path = os.path.join(self.scratch, "run.rec")
+        with open(path, "wb") as f:
+            f.write(run)
+        done = subprocess.run([REPLAY, "--verify", path, "--json"], capture_output=True,
+                              timeout=120, check=False)
+        # 0 finishes, 3 does not finish, 4 refused; anything else is no verdict.
+        self.assertIn(done.returncode, (0, 3, 4), done)
+        return json.loads(done.stdout)
+
+    def test_the_board_and_verify_agree_on_every_kind_of_run(self):
+        runs = {name: run_file(name) for name in ("gaps", "hills", "peaks", "stairs")}
+        hills = runs["hills"]
+        lines = hills.split(b"\n")
+        key = next(i for i, l in enumerate(lines) if re.match(rb"^\d+ ", l))
+        key_changed = lines.copy()
+        key_changed[key] = b"1 -"
+        stated = hills + b"# finish 1282\n"
+        line = level_line(hills).group(0)
+        cases = [  # what, body
+            *((f"{name}'s committed run", run) for name, run in runs.items()),
+            ("hills' run stating its finish", stated),
+            ("a key line changed, the finish stated", b"\n".join(key_changed) + b"# finish 1282\n"),
+            ("a key line changed, no finish stated", b"\n".join(key_changed)),
+            ("the finish line changed", stated.replace(b"# finish 1282", b"# finish 1281")),
+            ("the level line names gaps", stated.replace(line, level_line(runs["gaps"]).group(0))),
+            ("hills' name with another fingerprint", hills.replace(level_line(hills).group(1),
+                                                                    b"2" * 64)),
+            ("an unknown level", hills.replace(line, b"# level sha256:" + b"3" * 64 + b" elsewhere")),
+            ("stopped before the finish", b"\n".join(lines[:key + 2]) + b"\n"),
+            ("a script without a level line", b"75 R\n6 RJ\n"),
+            ("an empty file", b""),
+            ("not a run", b"\x00\xffnot a run at all\n"),
+            ("an unreadable line", hills.replace(lines[key], b"seven R")),
+        ]
+        seen = {}
+        for number, (what, body) in enumerate(cases):
+            with self.subTest(what):
+                verdict = self.verify(body)
+                seen[what] = verdict.get("error", "finishes")
+                answer = self.board.submit(body, f"p{number}")
+                if verdict["finished"]:
+                    self.assertEqual(answer.status, 201, answer)
+                    self.assertEqual((answer.json()["ticks"], answer.json()["level"]),
+                                     (verdict["finish_tick"], verdict["level"]))
+                else:
+                    self.assertEqual(answer.status, 422, answer)
+                    self.assertEqual((answer.json()["error"], answer.json().get("detail", "")),
+                                     (verdict["error"], verdict["detail"]))
+        # The cases reach every verdict a shipped level's run can get.
+        self.assertEqual({seen[f"{name}'s committed run"] for name in runs}, {"finishes"})
+        self.assertLessEqual({"edited", "unknown level", "does not finish", "not a run"},
+                             set(seen.values()), seen)
 
 
 def raw_exchange(port, data, source="127.0.0.1", wait=5.0, pause=0.0):

@@ -24,6 +24,9 @@ endforeach()
 stickpuff_board_test(HostileClients sqlite HostileTests)
 stickpuff_board_test(Schema sqlite SchemaTests)
 stickpuff_board_test(TwoBoards postgres TwoBoardsTests)
+stickpuff_board_test(AgreesWithVerify sqlite VerifyAgreementTests)
+set_tests_properties(Board.AgreesWithVerify.sqlite PROPERTIES
+  ENVIRONMENT STICKPUFF_REPLAY=$<TARGET_FILE:stickpuff-replay>)
 
 # The board's parts without HTTP.
 find_package(GTest REQUIRED)

@@ -1,9 +1,12 @@
-# stickpuff-board, the leaderboard server: Linux only, built when its
-# libraries are found (libmicrohttpd, SQLite, libpq); the web and Windows
-# builds have no use for it. The server's own code (HTTP, storage, the worker
-# pool) is in src/board and knows nothing of the game but the verdict's
-# words; the program here puts it together with the game that checks runs.
-option(STICKPUFF_BOARD "Build the leaderboard server where its libraries are found" ON)
+# stickpuff-board, the leaderboard server: built with the game on Linux
+# unless -DSTICKPUFF_BOARD=OFF; the web and Windows builds have no use for it.
+# It needs libmicrohttpd, SQLite and libpq, which scripts/install-deps.sh
+# installs with everything else the build needs, so a missing one stops the
+# configure with the fix rather than leaving the board and its tests out
+# unseen. The server's own code (HTTP, storage, the worker pool) is in
+# src/board and knows nothing of the game but the verdict's words; the
+# program here puts it together with the game that checks runs.
+option(STICKPUFF_BOARD "Build the leaderboard server (Linux)" ON)
 if(NOT STICKPUFF_BOARD OR EMSCRIPTEN OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
   return()
 endif()
@@ -16,9 +19,9 @@ find_package(SQLite3 QUIET)
 find_package(PostgreSQL QUIET)
 find_package(Threads REQUIRED)
 if(NOT STICKPUFF_MHD_FOUND OR NOT SQLite3_FOUND OR NOT PostgreSQL_FOUND)
-  message(STATUS "stickpuff-board is not built: it needs libmicrohttpd-dev, libsqlite3-dev "
-    "and libpq-dev (scripts/install-deps.sh installs them)")
-  return()
+  message(FATAL_ERROR "stickpuff-board needs libmicrohttpd-dev, libsqlite3-dev and libpq-dev: "
+    "run scripts/install-deps.sh, or configure with -DSTICKPUFF_BOARD=OFF to build without "
+    "the leaderboard server")
 endif()
 
 file(GLOB STICKPUFF_BOARD_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/board/*.cpp)

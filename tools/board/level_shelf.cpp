@@ -38,6 +38,13 @@ const world::TLevel* TLevelShelf::Find(const std::string& digest) const {
   return at != levels_.end() ? &at->second : nullptr;
 }
 
+const world::TLevel* TLevelShelf::Named(const std::string& name) const {
+  for (const auto& [digest, level] : levels_) {
+    if (level.Name == name) return &level;
+  }
+  return nullptr;
+}
+
 void TLevelShelf::Add(world::TLevel level) {
   std::string digest = world::LevelDigest(level);
   levels_.try_emplace(std::move(digest), std::move(level));

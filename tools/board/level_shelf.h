@@ -21,6 +21,8 @@ class TLevelShelf {
 
   // The level with this fingerprint, or null.
   const world::TLevel* Find(const std::string& digest) const;
+  // A level of this name (the first by fingerprint where several share it), or null.
+  const world::TLevel* Named(const std::string& name) const;
   // Fingerprint to level, in fingerprint order.
   const std::map<std::string, world::TLevel>& All() const { return levels_; }
 

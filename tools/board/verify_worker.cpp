@@ -6,31 +6,19 @@
 #include <cstdio>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "board/worker_protocol.h"
 #include "level_shelf.h"
-#include "replay/run_check.h"
+#include "replay/verdict_json.h"
+#include "replay/verify_run.h"
 
 namespace stickpuff::board {
 
 namespace {
 
 constexpr int WorkerNiceness = 10;
-
-std::string VerdictJson(const replay::TRunVerdict& verdict) {
-  namespace key = replay::verdict_key;
-  nlohmann::json answer{{key::Finished, verdict.Finished()}};
-  if (verdict.Finished()) {
-    answer[key::FinishTick] = verdict.FinishTick;
-  } else {
-    answer[key::Error] = replay::RunFaultText(verdict.Fault);
-  }
-  if (!verdict.Detail.empty()) answer[key::Detail] = verdict.Detail;
-  if (!verdict.LevelDigest.empty()) answer[key::Level] = verdict.LevelDigest;
-  if (!verdict.LevelName.empty()) answer[key::LevelName] = verdict.LevelName;
-  return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
 
 }  // namespace
 
@@ -54,22 +42,30 @@ int RunVerifyWorker(const TBoardOptions& options) {
   // A level added with --add-level while the board runs is found by looking
   // again, at most every few seconds however many unknown levels arrive.
   auto looked = std::chrono::steady_clock::now();
-  // A run is checked on the level its recording names, if the board has it;
-  // a script that names none is not a run the board can rank.
-  const replay::TLevelFinder find = [&levels](const std::optional<replay::TLevelTag>& named) {
-    return named ? levels.Find(named->Digest) : nullptr;
+  // A run is checked exactly as `stickpuff-replay --verify` checks it, on the
+  // level its recording names: the board's levels are told apart by their
+  // fingerprint, and a level line naming one of the board's levels by name
+  // with another fingerprint is refused as edited, as --verify refuses it.
+  bool not_on_shelf = false;  // the last run named a fingerprint the shelf lacks
+  replay::TVerifyOptions verify;
+  verify.MaxTicks = options.MaxTicks;
+  verify.Lookup = [&](const replay::TLevelTag& named) -> std::optional<world::TLevel> {
+    if (const world::TLevel* level = levels.Find(named.Digest)) return *level;
+    not_on_shelf = true;
+    if (const world::TLevel* level = levels.Named(named.Name)) return *level;
+    return std::nullopt;
   };
-  const auto check = [&](const std::string& file) {
-    replay::TRunVerdict verdict = replay::CheckRun(file, "the run", find, options.MaxTicks);
-    if (verdict.Fault == replay::TRunFault::UnknownLevel &&
-        std::chrono::steady_clock::now() - looked > std::chrono::seconds(5)) {
+  const auto check = [&](const std::string& file, replay::TRunFacts& facts) {
+    not_on_shelf = false;
+    replay::TRunVerdict verdict = replay::VerifyRun(file, verify, &facts);
+    if (not_on_shelf && std::chrono::steady_clock::now() - looked > std::chrono::seconds(5)) {
       looked = std::chrono::steady_clock::now();
       try {
         levels = TLevelShelf::Load(added);
       } catch (const std::exception& error) {
         std::cerr << "stickpuff-board worker: " << error.what() << '\n';
       }
-      verdict = replay::CheckRun(file, "the run", find, options.MaxTicks);
+      verdict = replay::VerifyRun(file, verify, &facts);
     }
     return verdict;
   };
@@ -83,7 +79,9 @@ int RunVerifyWorker(const TBoardOptions& options) {
     }
     std::string answer;
     try {
-      answer = VerdictJson(check(run));
+      replay::TRunFacts facts;
+      const replay::TRunVerdict verdict = check(run, facts);
+      answer = replay::VerdictJson(verdict, facts);
     } catch (const std::exception& error) {
       // The game itself failed on this run: the board answers 500 and says so.
       answer = nlohmann::json{{"failed", error.what()}}.dump(

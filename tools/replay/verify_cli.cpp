@@ -4,7 +4,6 @@
 #include <exception>
 #include <fstream>
 #include <iterator>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -16,6 +15,7 @@
 #include "platform/file_gate.h"
 #include "platform/level_folders.h"
 #include "replay/run_verdict.h"
+#include "replay/verdict_json.h"
 #include "replay/verify_run.h"
 
 namespace stickpuff::replay {
@@ -55,26 +55,6 @@ void PrintReport(std::ostream& out, const TRunVerdict& verdict, const TRunFacts&
   out << '\n';
 }
 
-void PrintJson(std::ostream& out, const TRunVerdict& verdict, const TRunFacts& facts) {
-  nlohmann::ordered_json json;
-  json[verdict_key::Finished] = verdict.Finished();
-  json[verdict_key::FinishTick] =
-      verdict.Finished() ? nlohmann::ordered_json(verdict.FinishTick) : nlohmann::ordered_json();
-  if (verdict.Finished()) {
-    json["finish_time"] = app::FormatTicks(static_cast<int64_t>(verdict.FinishTick));
-    json["restarts"] = facts.Restarts;
-    json["try_start"] = facts.TryStart;
-  } else {
-    json[verdict_key::Error] = RunFaultText(verdict.Fault);
-    json[verdict_key::Detail] = verdict.Detail;
-  }
-  json[verdict_key::Level] = verdict.LevelDigest;
-  json[verdict_key::LevelName] = verdict.LevelName;
-  json["ticks"] = facts.Ticks;
-  json["version"] = app::kVersion;
-  out << json.dump() << '\n';
-}
-
 }  // namespace
 
 int RunVerify(const TReplayOptions& options, std::ostream& out, std::ostream& err) {
@@ -92,15 +72,17 @@ int RunVerify(const TReplayOptions& options, std::ostream& out, std::ostream& er
     err << "stickpuff-replay: " << error.what() << '\n';
     return ExitBadInput;
   }
-  verify.Lookup = [&folders](const std::string& name) -> std::optional<world::TLevel> {
+  // The shipped levels are told apart by name; one of another fingerprint is
+  // refused as edited.
+  verify.Lookup = [&folders](const TLevelTag& named) -> std::optional<world::TLevel> {
     const std::vector<std::string> shipped = app::ShippedLevelNames(folders);
-    if (std::find(shipped.begin(), shipped.end(), name) == shipped.end()) return std::nullopt;
-    return app::LoadLevel(name, folders, platform::SystemFileGate());
+    if (std::find(shipped.begin(), shipped.end(), named.Name) == shipped.end()) return std::nullopt;
+    return app::LoadLevel(named.Name, folders, platform::SystemFileGate());
   };
   TRunFacts facts;
   const TRunVerdict verdict = VerifyRun(text, verify, &facts);
   if (options.Json) {
-    PrintJson(out, verdict, facts);
+    out << VerdictJson(verdict, facts) << '\n';
   } else {
     PrintReport(out, verdict, facts);
   }
