@@ -25,7 +25,7 @@
 //      page when the playing run ends, and the game goes on;
 //   4. after Escape has ended the game, "Save run" still gives its last run.
 import {spawnSync} from 'node:child_process';
-import {readFileSync, writeFileSync, mkdtempSync, rmSync} from 'node:fs';
+import {copyFileSync, readFileSync, writeFileSync, mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {basename, join} from 'node:path';
 import {newGamePage} from './support/browser.mjs';
@@ -288,6 +288,10 @@ async function bests(page, base, options, work) {
   const dash = join(work, 'dash.tmx');
   writeFileSync(dash, readFileSync(new URL('../../levels/hills.tmx', import.meta.url), 'utf8')
     .replace(/name="finish" x="\d+" y="\d+" width="\d+" height="\d+"/, 'name="finish" x="192" y="0" width="32" height="480"'));
+  // The native tool reads the map beside the game's tileset, as the page does.
+  for (const file of ['stickpuff-tiles.tsx', 'stickpuff-tiles.png']) {
+    copyFileSync(join(options.dist, '..', 'web-tools', 'levels', file), join(work, file));
+  }
   await page.setInputFiles('#file', dash);
   await waitFor(page, 'Module.ccall("stickpuff_level_name", "string", [], []) === "dash"', 5000);
   await page.focus('#canvas');
@@ -300,8 +304,9 @@ async function bests(page, base, options, work) {
   check(
     claimed && verify.status === 0 && verify.stdout.includes(`finish: tick ${claimed[1]} (`),
     `a try run to the finish in the page is kept as a best (${keys}), and the native --verify finds it finishes ` +
-      `in the ${claimed ? claimed[1] : '?'} ticks it states: ${verify.stdout.split('\n').filter((l) => /finish|verdict/.test(l)).join('; ')}`,
+      `in the ${claimed ? claimed[1] : '?'} ticks it states: ${verify.stdout.split('\n').filter((l) => /finish|verdict/.test(l)).join('; ')}${verify.stderr}`,
   );
+  await startGame(page, base + '/index.html?trace');  // back on classic for what follows
 }
 
 // After Escape has ended the game, its last run can still be saved.
