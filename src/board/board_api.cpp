@@ -1,14 +1,13 @@
 #include "board/board_api.h"
 
-#include <sys/stat.h>
-
-#include <filesystem>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <utility>
 
 #include "board/http_server.h"
 #include "board/player_secret.h"
 #include "board/request_parsing.h"
+#include "board/web_folder.h"
 #include "replay/run_verdict.h"
 
 namespace stickpuff::board {
@@ -282,29 +281,11 @@ TResponse TBoardApi::Health() {
 
 TResponse TBoardApi::WebFile(const TRequest& request) {
   if (!options_.WebDir) return Error(404, "not found");
-  const auto relative = WebFilePath(request.Path);
-  if (!relative) return Error(404, "not found");
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::path root = fs::canonical(*options_.WebDir, error);
-  if (error) return Error(404, "not found");
-  const fs::path file = fs::canonical(root / *relative, error);
-  if (error) return Error(404, "not found");
-  // A link inside the folder that points out of it is not followed.
-  const auto [end, _] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
-  if (end != root.end()) return Error(404, "not found");
-  struct stat info {};
-  if (stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return Error(404, "not found");
-  TResponse response{200,           std::string(MediaTypeOf(file.string())), "", {},
-                     file.string(), static_cast<size_t>(info.st_size)};
-  response.Headers.emplace_back("Cache-Control", "no-cache");
-  return response;
+  return WebFolderFile(*options_.WebDir, request.Path);
 }
 
 TResponse TBoardApi::Preflight(const TRequest& request) {
-  const std::string* origin = request.Header("origin");
-  if (!options_.AllowOrigin || origin == nullptr ||
-      (*options_.AllowOrigin != "*" && *origin != *options_.AllowOrigin)) {
+  if (!OriginAllowed(request)) {
     return Error(403, "this board takes no requests from pages of other origins");
   }
   TResponse response{204, "text/plain", "", {}, {}, 0};
@@ -315,12 +296,18 @@ TResponse TBoardApi::Preflight(const TRequest& request) {
 }
 
 void TBoardApi::AddCors(const TRequest& request, TResponse& response) const {
-  const std::string* origin = request.Header("origin");
-  if (!options_.AllowOrigin || origin == nullptr) return;
-  if (*options_.AllowOrigin != "*" && *origin != *options_.AllowOrigin) return;
-  response.Headers.emplace_back("Access-Control-Allow-Origin", *origin);
+  if (!OriginAllowed(request)) return;
+  response.Headers.emplace_back("Access-Control-Allow-Origin", *request.Header("origin"));
   response.Headers.emplace_back("Access-Control-Expose-Headers", "Retry-After, Location");
   response.Headers.emplace_back("Vary", "Origin");
+}
+
+bool TBoardApi::OriginAllowed(const TRequest& request) const {
+  const std::string* origin = request.Header("origin");
+  if (origin == nullptr) return false;
+  return std::any_of(
+      options_.AllowOrigins.begin(), options_.AllowOrigins.end(),
+      [&](const std::string& allowed) { return allowed == "*" || allowed == *origin; });
 }
 
 }  // namespace stickpuff::board

@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "board/http_exchange.h"
 #include "board/rate_limiter.h"
@@ -20,9 +21,9 @@
 namespace stickpuff::board {
 
 struct TBoardApiOptions {
-  std::optional<std::string> WebDir;       // serve its files at / (the web build)
-  std::optional<std::string> AllowOrigin;  // a page on this origin may call the API ("*": any)
-  double RequestsPerSecond = 10;           // per address, for /api/ (0: no limit)
+  std::optional<std::string> WebDir;      // serve its files at / (the web build)
+  std::vector<std::string> AllowOrigins;  // pages on these origins may call the API ("*": any)
+  double RequestsPerSecond = 10;          // per address, for /api/ (0: no limit)
   double Burst = 40;
 };
 
@@ -44,6 +45,8 @@ class TBoardApi {
   TResponse WebFile(const TRequest& request);
   TResponse Preflight(const TRequest& request);
   void AddCors(const TRequest& request, TResponse& response) const;
+  // Whether the request comes from a page of an origin the operator named.
+  bool OriginAllowed(const TRequest& request) const;
 
   IRunStore& store_;
   TVerifyPool& pool_;

@@ -18,7 +18,8 @@ const char* const BoardHelpText =
     "  --add-level FILE  rank runs on the Tiled map FILE too (copied under DIR), then exit\n"
     "  --web DIR      serve the files of DIR (the web build) at /\n"
     "  --allow-origin ORIGIN  let pages from ORIGIN (https://host[:port], or *) use the\n"
-    "                 API; without it browsers let only pages served here use it\n"
+    "                 API; once per origin; without it browsers let only pages\n"
+    "                 served here use it\n"
     "  --workers N    processes checking runs at once (default: one per processor)\n"
     "  --queue N      runs waiting for a check at most; more are answered 503 (default 32)\n"
     "  --max-body BYTES  largest run file taken (default 1048576)\n"
@@ -78,7 +79,7 @@ TBoardOptions ParseBoardOptions(const std::vector<std::string>& args) {
     } else if (arg == "--web") {
       options.WebDir = value();
     } else if (arg == "--allow-origin") {
-      options.AllowOrigin = value();
+      options.AllowOrigins.push_back(value());
     } else if (arg == "--add-level") {
       options.AddLevelFile = value();
       options.Mode = TBoardMode::AddLevel;

@@ -23,7 +23,7 @@ struct TBoardOptions {
   std::optional<std::string> DataDir;
   std::optional<std::string> Database;  // postgresql://...
   std::optional<std::string> WebDir;
-  std::optional<std::string> AllowOrigin;
+  std::vector<std::string> AllowOrigins;  // --allow-origin, each time it is given
   std::optional<std::string> AddLevelFile;
   int Workers = 0;  // 0: one per processor
   size_t Queue = 32;

@@ -502,17 +502,29 @@ class HostileTests(BoardCase):
         self.assertIsNone(answer.header("access-control-allow-origin"))
         self.assertEqual(self.board.request("OPTIONS", "/api/runs", headers={
             **origin, "Access-Control-Request-Method": "POST"}).status, 403)
-        allowing = self.new_board("--allow-origin", "https://play.example")
-        answer = allowing.get("/api/levels", headers=origin)
-        self.assertEqual(answer.header("access-control-allow-origin"), "https://play.example")
-        other = allowing.get("/api/levels", headers={"Origin": "https://evil.example"})
-        self.assertIsNone(other.header("access-control-allow-origin"))
-        preflight = allowing.request("OPTIONS", "/api/runs", headers={
-            **origin, "Access-Control-Request-Method": "POST",
-            "Access-Control-Request-Headers": "authorization"})
-        self.assertEqual(preflight.status, 204)
-        self.assertIn("POST", preflight.header("access-control-allow-methods"))
-        self.assertIn("Authorization", preflight.header("access-control-allow-headers"))
+        allowing = self.new_board("--allow-origin", "https://play.example",
+                                  "--allow-origin", "http://127.0.0.1:8000")
+        for allowed in ("https://play.example", "http://127.0.0.1:8000"):
+            with self.subTest(allowed):
+                answer = allowing.get("/api/levels", headers={"Origin": allowed})
+                self.assertEqual(answer.header("access-control-allow-origin"), allowed)
+                preflight = allowing.request("OPTIONS", "/api/runs", headers={
+                    "Origin": allowed, "Access-Control-Request-Method": "POST",
+                    "Access-Control-Request-Headers": "authorization"})
+                self.assertEqual(preflight.status, 204)
+                self.assertEqual(preflight.header("access-control-allow-origin"), allowed)
+                self.assertIn("POST", preflight.header("access-control-allow-methods"))
+                self.assertIn("Authorization", preflight.header("access-control-allow-headers"))
+        # Another origin, one differing only in its port or scheme among them.
+        for other in ("https://evil.example", "http://127.0.0.1:8001", "http://play.example"):
+            with self.subTest(other):
+                answer = allowing.get("/api/levels", headers={"Origin": other})
+                self.assertEqual(answer.status, 200)
+                self.assertIsNone(answer.header("access-control-allow-origin"))
+                preflight = allowing.request("OPTIONS", "/api/runs", headers={
+                    "Origin": other, "Access-Control-Request-Method": "POST"})
+                self.assertEqual(preflight.status, 403)
+                self.assertIsNone(preflight.header("access-control-allow-origin"))
 
 
 def copies(count):

@@ -84,7 +84,7 @@ int Serve(const TBoardOptions& options) {
 
   TBoardApiOptions api_options;
   api_options.WebDir = options.WebDir;
-  api_options.AllowOrigin = options.AllowOrigin;
+  api_options.AllowOrigins = options.AllowOrigins;
   api_options.RequestsPerSecond = options.Rate;
   api_options.Burst = options.Rate * 4;
   TBoardApi api(*store, pool, api_options);
