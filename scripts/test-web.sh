@@ -23,12 +23,15 @@
 #    runs_test.mjs saves a run played by keys and touch in the page and
 #    replays it with the native tool, and opens a run the desktop game
 #    recorded (tests/levels/gaps.rec) in the page; settings_test.mjs with
-#    the settings panel. Screenshots go to build/web-test/.
+#    the settings panel; board_test.mjs with the real stickpuff-board serving
+#    the page and ranking a finish made in it, and with a static server and
+#    a board of another origin. Screenshots go to build/web-test/.
 #
 # --browser-only skips the node-against-native comparisons (part 1) and makes
 # only what the browser tests compare with, for a quicker round while working
 # on the page. DIR is a native build of this checkout whose stickpuff-replay,
-# stickpuff-soak-script and stickpuff-hud-text are used (scripts/test.sh passes its own); without it
+# stickpuff-soak-script, stickpuff-hud-text and stickpuff-board are used
+# (scripts/test.sh passes its own); without it
 # they are built in build/web-native. --host-tools goes to build-web.sh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -55,7 +58,7 @@ if [ -z "$native" ]; then
 fi
 native=$(cd "$native" && pwd)
 cmake --build "$native" -j"${STICKPUFF_JOBS:-2}" \
-  --target stickpuff-replay stickpuff-soak-script stickpuff-hud-text >/dev/null
+  --target stickpuff-replay stickpuff-soak-script stickpuff-hud-text stickpuff-board >/dev/null
 say "native tools built in $native"
 
 web_replay=(node "$root/dist/web-tools/stickpuff-replay.js")
@@ -263,6 +266,10 @@ if ! node "$root/tests/web/runs_test.mjs" --dist "$root/dist/web" --replay "${na
 fi
 if ! node "$root/tests/web/settings_test.mjs" --dist "$root/dist/web"; then
   fail "the page's settings panel (tests/web/settings_test.mjs)"
+fi
+if ! node "$root/tests/web/board_test.mjs" --dist "$root/dist/web" --board "$native/stickpuff-board" \
+  --replay "${native_replay[0]}" --runs "$root/tests/levels"; then
+  fail "the page with the leaderboard (tests/web/board_test.mjs)"
 fi
 say "browser tests done"
 

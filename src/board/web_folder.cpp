@@ -37,6 +37,9 @@ TResponse WebFolderFile(const std::string& root_dir, std::string_view path) {
   // A new build replaces the files under the same names: the browser asks
   // again each time (the page's service worker keeps its own copy offline).
   response.Headers.emplace_back("Cache-Control", "no-cache");
+  // How the page knows that a board serves it: a plain static server sends
+  // no such header, and the page then asks nothing of an /api/ that is not there.
+  response.Headers.emplace_back(BoardHeader, "/api");
   return response;
 }
 

@@ -10,6 +10,10 @@
 
 namespace stickpuff::board {
 
+// Sent with every file of the folder: the page looks for it on itself to
+// learn that the board's API is at its own origin.
+inline constexpr const char* BoardHeader = "X-Stickpuff-Board";
+
 // The answer to a GET of `path` (%-decoded, without its query) from the
 // folder `root`: the file, sent from disk with the media type of its
 // extension, or 404 for anything that is not a regular file inside the

@@ -448,6 +448,7 @@ class HostileTests(BoardCase):
         web = os.path.join(self.scratch, "web")
         os.makedirs(os.path.join(web, "sub"))
         for name, text in [("index.html", "<p>page</p>"), ("sub/game.js", "let x;"),
+                           ("game.wasm", "\0asm"),
                            (".secret", "hidden"), ("sub/.env", "hidden")]:
             with open(os.path.join(web, name), "w") as f:
                 f.write(text)
@@ -457,12 +458,14 @@ class HostileTests(BoardCase):
         served = [("/", "text/html; charset=utf-8", b"<p>page</p>"),
                   ("/index.html", "text/html; charset=utf-8", b"<p>page</p>"),
                   ("/sub/game.js", "text/javascript; charset=utf-8", b"let x;"),
-                  ("/inside.js", "text/javascript; charset=utf-8", b"let x;")]
+                  ("/inside.js", "text/javascript; charset=utf-8", b"let x;"),
+                  ("/game.wasm", "application/wasm", b"\0asm")]
         for path, media_type, body in served:
             with self.subTest(path):
                 answer = board.get(path)
-                self.assertEqual((answer.status, answer.header("content-type"), answer.body),
-                                 (200, media_type, body))
+                self.assertEqual((answer.status, answer.header("content-type"), answer.body,
+                                  answer.header("x-stickpuff-board")),
+                                 (200, media_type, body, "/api"))
         refused = ["/../etc/passwd", "/%2e%2e/etc/passwd", "/sub/../../etc/passwd",
                    "/sub/%2E%2E/%2E%2E/etc/passwd", "/.secret", "/sub/.env", "/outside",
                    "//etc/passwd", "/sub//game.js", "/sub%5cgame.js", "/sub/", "/nothing",

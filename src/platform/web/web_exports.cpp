@@ -11,9 +11,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/tick_time.h"
 #include "platform/web/page_levels.h"
 #include "platform/web/web_application.h"
 #include "platform/web/web_game.h"
+#include "replay/recording_level.h"
 #include "world/level_file.h"
 
 namespace web = stickpuff::platform::web;
@@ -48,6 +50,22 @@ EMSCRIPTEN_KEEPALIVE const char* stickpuff_level_best_times(const char* names) {
 EMSCRIPTEN_KEEPALIVE const char* stickpuff_level_name() {
   const web::TWebGame* game = web::RunningGame();
   return game != nullptr ? game->Level().Name.c_str() : "";
+}
+
+// The fingerprint of the level being played (64 hex digits), as a recording
+// names it and a leaderboard knows it; empty once the game has ended.
+EMSCRIPTEN_KEEPALIVE const char* stickpuff_level_digest() {
+  static std::string digest;
+  const web::TWebGame* game = web::RunningGame();
+  digest = game != nullptr ? stickpuff::replay::LevelTagOf(game->Level()).Digest : std::string();
+  return digest.c_str();
+}
+
+// `ticks` as the game's timer shows a time ("0:04.32"), for the page's board.
+EMSCRIPTEN_KEEPALIVE const char* stickpuff_format_ticks(double ticks) {
+  static std::string text;
+  text = stickpuff::app::FormatTicks(static_cast<int64_t>(ticks));
+  return text.c_str();
 }
 
 // Empties the folder for opened maps, with the game's tileset in it, and names it.
@@ -177,6 +195,19 @@ EMSCRIPTEN_KEEPALIVE const char* stickpuff_open_run(const char* path, const char
     refusal = error.what();
   }
   return refusal.c_str();
+}
+
+// The latest try the player ran to the finish, as a run file of its own
+// from the level's start, and its finish tick: what the page submits to a
+// leaderboard. "" and 0 before the first such try.
+EMSCRIPTEN_KEEPALIVE const char* stickpuff_finished_try() {
+  const web::TWebGame* game = web::RunningGame();
+  return game != nullptr ? game->FinishedTry().c_str() : "";
+}
+
+EMSCRIPTEN_KEEPALIVE double stickpuff_finished_try_ticks() {
+  const web::TWebGame* game = web::RunningGame();
+  return game != nullptr ? static_cast<double>(game->FinishedTryTicks()) : 0;
 }
 
 // What a check of the run opened last found, in one line.

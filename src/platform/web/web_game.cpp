@@ -49,10 +49,16 @@ TWebGame::TWebGame()
   UseSettings();
   loop_.OnSoundAction = [this](settings::TGameAction action) { SoundKey(action); };
   game_.UseBests(bests_, [](const std::string& line) { ReportBestsProblem(line); });
-  finish_heard_ = run_.Run().TryFinished.Add([](const replay::TGameRun::TFinishedTry&) {
-    EM_ASM({
-      if (Module.onTryFinished) Module.onTryFinished();
-    });
+  finish_heard_ = run_.Run().TryFinished.Add([this](const replay::TGameRun::TFinishedTry& done) {
+    if (!done.Played) {
+      finished_try_ = done.Recording;
+      finished_try_ticks_ = done.Ticks;
+    }
+    EM_ASM(
+        {
+          if (Module.onTryFinished) Module.onTryFinished($0, $1 != 0);
+        },
+        static_cast<double>(done.Ticks), done.Played ? 1 : 0);
   });
 }
 

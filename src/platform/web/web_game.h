@@ -76,6 +76,12 @@ class TWebGame {
   // Holds or lets go of one of the page's touch controls; false for an unknown one.
   bool HoldControl(std::string_view control, bool held) { return touch_.Hold(control, held); }
 
+  // The latest try the player ran to the finish (not one a recording
+  // played), as a recording of its own from the level's start: what the page
+  // submits to a leaderboard. Empty before the first; kept until the next.
+  const std::string& FinishedTry() const { return finished_try_; }
+  uint64_t FinishedTryTicks() const { return finished_try_ticks_; }
+
   bool Ended() const { return game_.Form().CloseRequested(); }
   // Whether every frame is drawn whole (STICKPUFF_FULL_REDRAW, the page's ?full_redraw=1).
   bool FullRedraw() const { return game_.Form().DXDraw1.FullRedraw; }
@@ -111,6 +117,8 @@ class TWebGame {
   bool shipped_ = true;  // the game starts on its built-in level, which comes with it as "classic"
   std::string trace_;
   std::string opened_verdict_;
+  std::string finished_try_;
+  uint64_t finished_try_ticks_ = 0;
 };
 
 }  // namespace stickpuff::platform::web
