@@ -5,10 +5,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "app/frame_damage.h"
+#include "app/ghost.h"
+#include "app/ghost_figure.h"
 #include "app/heads_up_text.h"
 #include "app/level_menu.h"
 #include "app/listeners.h"
@@ -109,6 +112,20 @@ class TForm1 {
   // Whether the try's time is shown while playing.
   bool ShowTimer = true;
 
+  // The run raced on this level: drawn see-through at the place its figure
+  // had at the same tick of its try, compared with at the finish and at each
+  // restart. It only reads its list, so no tick changes with it. Shown only
+  // on the level it was run on, and while ShowGhost is on; null for none.
+  // Either may be changed at any time: the next frame follows.
+  void SetGhost(std::shared_ptr<const TGhost> ghost);
+  const std::shared_ptr<const TGhost>& Ghost() const { return ghost_; }
+  bool ShowGhost = true;
+  // Whether the ghost is raced now: there is one, for this level, and it is shown.
+  bool Racing() const { return ghost_on_level_ && ShowGhost; }
+  // The ticks the figure moved in this try, on any level (a level with a
+  // finish counts them as the try's time too).
+  uint64_t TryMoves() const { return try_moves_; }
+
   // The notice under the heads-up text: shown for kNoticeMs from now (the
   // volume changed), or for as long as the game is paused. Neither changes
   // any tick.
@@ -146,6 +163,10 @@ class TForm1 {
   // The panel over the view once the try finished: nothing before.
   void DrawFinishPanel();
   std::string NoticeText();
+  // The ghost as this frame draws it (nothing when not racing).
+  TGhostLook CurrentGhostLook();
+  // The notice a try ended by a restart leaves: how far ahead of the ghost it was.
+  void NoticeGhostAtRestart();
   // Draws the frame over `tiles` where it changed, and shows it.
   void DrawFrame(const world::TTileWindow& tiles);
 
@@ -160,6 +181,9 @@ class TForm1 {
   bool close_requested_ = false;
   bool shown_ = false;
   TTryTimer try_;
+  uint64_t try_moves_ = 0;
+  std::shared_ptr<const TGhost> ghost_;
+  bool ghost_on_level_ = false;  // ghost_ was run on Level (checked at each laying out)
 };
 
 }  // namespace stickpuff::app

@@ -26,6 +26,7 @@ void TAssembledGame::UseSettings(const settings::TSettings& chosen,
                                  const settings::IInputNames& names) {
   UseSound(chosen);
   form_.ShowTimer = chosen.Timer;
+  form_.ShowGhost = chosen.Ghost;
   form_.FinishChoices = settings::FinishChoicesText(chosen.Bindings, names);
 }
 
@@ -33,6 +34,12 @@ void TAssembledGame::SoundKey(settings::TSettings& chosen, settings::TGameAction
   settings::ApplySoundAction(chosen, action);
   UseSound(chosen);
   form_.ShowNotice(app::SoundNotice(chosen.Volume, chosen.Muted));
+}
+
+void TAssembledGame::GhostKey(settings::TSettings& chosen) {
+  chosen.Ghost = !chosen.Ghost;
+  form_.ShowGhost = chosen.Ghost;
+  form_.ShowNotice(chosen.Ghost ? "Ghost shown" : "Ghost hidden");
 }
 
 }  // namespace stickpuff::game

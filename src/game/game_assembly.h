@@ -50,12 +50,17 @@ class TAssembledGame {
   // Plays the sound at the settings' volume, or not at all when they mute it.
   void UseSound(const settings::TSettings& chosen);
   // The settings the game itself follows: the sound, whether the try's timer
-  // shows, and the finish panel's line of keys, named as `names` names them.
+  // and the ghost show, and the finish panel's line of keys, named as `names`
+  // names them.
   void UseSettings(const settings::TSettings& chosen, const settings::IInputNames& names);
   // A sound key (mute, volume up or down) pressed: `chosen` changes as the
   // key says, the sound follows and the notice tells the player. Keeping the
   // changed settings is the front end's (a file, the page's storage).
   void SoundKey(settings::TSettings& chosen, settings::TGameAction action);
+  // The ghost key pressed: the ghost is hidden, or shown again, from the next
+  // frame on, `chosen` says so and the notice tells the player. Keeping the
+  // changed settings is the front end's.
+  void GhostKey(settings::TSettings& chosen);
 
  private:
   app::TPlatformServices services_;
