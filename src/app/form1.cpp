@@ -183,7 +183,12 @@ void TForm1::DrawFrame(const world::TTileWindow& tiles) {
   engine::TSurface& surface = DXDraw1.Surface();
   // The menu covers much and changes seldom: when it does, all is drawn.
   LevelMenu.SetView(surface.Bounds());
-  const bool everything = LevelMenu.TakeChanged() || lost;
+  // So does the finish panel, which says more or less once the ghost is
+  // shown or hidden over it.
+  std::vector<std::string> panel = FinishPanelLines();
+  const bool panel_changed = panel != panel_lines_;
+  panel_lines_ = std::move(panel);
+  const bool everything = LevelMenu.TakeChanged() || lost || panel_changed;
   engine::TPictureCollectionItem& sky = DXImageList1.Find("sky");
   engine::TPictureCollectionItem& tile_images = DXImageList1.Find("tiles");
   const TGhostLook ghost = CurrentGhostLook();
@@ -199,7 +204,7 @@ void TForm1::DrawFrame(const world::TTileWindow& tiles) {
     DrawGhost(surface, ghost);
     engine.DrawAll();
     DrawHeadsUpText(text);
-    DrawFinishPanel();
+    DrawFinishPanel(panel_lines_);
     DrawLevelMenu(LevelMenu, surface, DXDraw1.Canvas(), tile_images);
   }
   surface.ClearClip();
@@ -285,8 +290,8 @@ void TForm1::DrawHeadsUpText(const THeadsUpText& text) {
   for (const THeadsUpLine& line : text) canvas.TextOut(line.X, line.Y, line.Text);
 }
 
-void TForm1::DrawFinishPanel() {
-  if (!try_.Finished()) return;
+std::vector<std::string> TForm1::FinishPanelLines() const {
+  if (!try_.Finished()) return {};
   const uint64_t ticks = *try_.FinishTick();
   std::vector<std::string> lines = {
       "Finished in " + TimeText(ticks) + " (" + std::to_string(ticks) + " ticks)",
@@ -298,6 +303,11 @@ void TForm1::DrawFinishPanel() {
                                         static_cast<int64_t>(ticks)));
   }
   lines.push_back(FinishChoices);
+  return lines;
+}
+
+void TForm1::DrawFinishPanel(const std::vector<std::string>& lines) {
+  if (lines.empty()) return;
   constexpr int32_t kLineHeight = 34;
   constexpr int32_t kMargin = 16;
   engine::TSurface& surface = DXDraw1.Surface();

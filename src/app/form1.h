@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/frame_damage.h"
 #include "app/ghost.h"
@@ -107,6 +108,10 @@ class TForm1 {
   // The best time of this level before this try, in ticks, for the panel to
   // compare with; none yet.
   std::optional<uint64_t> BestBefore;
+  // What the panel over a finished try says, line by line: the time, the best
+  // before it and the difference, how it went against the ghost, and the
+  // keys. Nothing before the finish.
+  std::vector<std::string> FinishPanelLines() const;
   // The panel's last line: which keys do what after a finish.
   std::string FinishChoices = "R again    N next level    Tab levels";
   // Whether the try's time is shown while playing.
@@ -131,6 +136,8 @@ class TForm1 {
   // any tick.
   static constexpr uint32_t kNoticeMs = 1500;
   void ShowNotice(std::string text);
+  // The notice given last, shown or already gone.
+  const std::string& LastNotice() const { return notice_; }
   void SetPaused(bool paused) { paused_ = paused; }
   bool Paused() const { return paused_; }
   // Draws the frame the last tick drew again, without a tick: nothing moves
@@ -160,8 +167,9 @@ class TForm1 {
   void DrawTileWindow(const world::TTileWindow& tiles);
   THeadsUpText HeadsUpText();
   void DrawHeadsUpText(const THeadsUpText& text);
-  // The panel over the view once the try finished: nothing before.
-  void DrawFinishPanel();
+  // The panel over the view once the try finished, saying `lines`
+  // (FinishPanelLines): nothing before.
+  void DrawFinishPanel(const std::vector<std::string>& lines);
   std::string NoticeText();
   // The ghost as this frame draws it (nothing when not racing).
   TGhostLook CurrentGhostLook();
@@ -182,6 +190,7 @@ class TForm1 {
   bool shown_ = false;
   TTryTimer try_;
   uint64_t try_moves_ = 0;
+  std::vector<std::string> panel_lines_;  // as the last frame drew them
   std::shared_ptr<const TGhost> ghost_;
   bool ghost_on_level_ = false;  // ghost_ was run on Level (checked at each laying out)
 };
