@@ -28,6 +28,7 @@
 #include "replay/headless_replay.h"
 #include "replay/recording_reader.h"
 #include "replay/replay_game.h"
+#include "replay/trace_line.h"
 #include "replay_cli.h"
 #include "world/level.h"
 #include "world/level_file.h"
@@ -471,6 +472,43 @@ TEST(GhostInTheGame, TheFinishAndEachRestartSayHowFarAheadOfTheGhostTheTryWas) {
   }
   world::ResetWorld();
   player::ResetPlayerState();
+}
+
+TEST(GhostInTheGame, AGhostMadeWhileTheLevelStartsAgainLeavesTheNewTryAsAFreshStart) {
+  const world::TLevel level = Shipped("hills");
+  const std::vector<TScriptEntry> run = CommittedRun("hills");
+  // The first 300 ticks of the run, as a game just started plays them.
+  std::vector<TInputs> held;
+  for (const TScriptEntry& entry : run) {
+    if (!entry.Restart) held.insert(held.end(), entry.Frames, entry.Inputs);
+  }
+  held.resize(300);
+  std::vector<TScriptEntry> start;
+  for (const TInputs& inputs : held) start.push_back({1, inputs, false});
+  THeadlessOptions traced;
+  traced.Draw = false;
+  traced.KeepTrace = true;
+  const std::vector<std::string> fresh = ReplayHeadless(level, start, traced).Trace;
+
+  engine::TNullFontRasterizer no_text;
+  TReplayGame game(no_text, level);
+  for (int i = 0; i < 200; ++i) {
+    game.Hold({i % 50 < 10, i % 50 >= 10, i % 37 == 0, i % 90 == 0});
+    game.Frame();
+  }
+  // As a driver does once a new best is kept: the next try races it.
+  const app::TListeners<>::TSubscription making =
+      game.Form().Restarting.Add([&] { game.Form().SetGhost(RecordGhost(level, run)); });
+  game.Restart();
+  ASSERT_TRUE(game.Form().Racing());
+  EXPECT_EQ(game.Form().Ghost()->Frames.size(), 1282u);
+  for (size_t i = 0; i < held.size(); ++i) {
+    game.Hold(held[i]);
+    game.Frame();
+    std::string line;
+    AppendTraceLine(line, i + 1, game.Form(), game.SoundsOfFrame());
+    ASSERT_EQ(line, fresh[i]);
+  }
 }
 
 }  // namespace

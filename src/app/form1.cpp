@@ -109,6 +109,7 @@ void TForm1::Restart() {
   world::ResetWorld();
   player::ResetPlayerState();
   clouds::RandSeed = 0;
+  Restarting.Notify();
   FormShow();
   last_tiles_ = world::TTileWindow::Current();
   Restarted.Notify();

@@ -89,6 +89,11 @@ class TForm1 {
   // heard once, in the tick that reached it.
   TListeners<> Started;
   TListeners<> Restarted;
+  // Restarting: Restart is about to lay the level out again. The try before
+  // is over (its notice given), every sprite gone and the unit's state as at
+  // the program's start, so a listener may change Level or the ghost here,
+  // even play a run headless to make one (replay/ghost_run.h).
+  TListeners<> Restarting;
   TListeners<uint64_t> Finished;
   void NotifyFinished(uint64_t tick) { Finished.Notify(tick); }
   // Whether Backspace restarts; off while a recording drives the game. A
