@@ -17,20 +17,24 @@
 #include "world/level_digest.h"
 
 namespace stickpuff::replay {
+namespace {
+
+// Ends the replay once the try to race has finished: nothing after it is kept.
+struct TGhostComplete {};
+
+}  // namespace
 
 std::shared_ptr<const app::TGhost> RecordGhost(const world::TLevel& level,
                                                const std::vector<TScriptEntry>& script) {
   auto ghost = std::make_shared<app::TGhost>();
   ghost->LevelDigest = world::LevelDigest(level);
   std::vector<app::TGhostFrame> try_frames;  // of the try under way
-  bool finished = false;
   bool restarted = false;
   bool listening = false;
   app::TListeners<>::TSubscription restarts;
   THeadlessOptions play;
   play.Draw = false;  // the places come from the sprites, not from pixels
   play.AfterTick = [&](TReplayGame& game) {
-    if (finished) return;
     app::TForm1& form = game.Form();
     if (!listening) {
       // From the first tick on; a restart before it starts nothing new.
@@ -43,16 +47,19 @@ std::shared_ptr<const app::TGhost> RecordGhost(const world::TLevel& level,
       if (!try_frames.empty()) ghost->Frames = std::move(try_frames);
       try_frames.clear();
     }
-    if (form.TryMoves() == try_frames.size()) return;  // nothing moved (a finished try stands)
+    if (form.TryMoves() == try_frames.size()) return;  // a tick that moved nothing
     const engine::TImageSprite::TPlacement placed = player::Player->Placement();
     const engine::TRect map = world::ViewToMap(engine::TRect::At(placed.X, placed.Y, 1, 1));
     try_frames.push_back({map.Left, map.Top, placed.Pattern});
     if (form.FinishTick()) {
-      finished = true;
       ghost->FinishTick = form.FinishTick();
+      throw TGhostComplete{};
     }
   };
-  ReplayHeadless(level, script, play);
+  try {
+    ReplayHeadless(level, script, play);
+  } catch (const TGhostComplete&) {
+  }
   if (!try_frames.empty()) ghost->Frames = std::move(try_frames);
   return ghost;
 }
