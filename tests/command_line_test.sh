@@ -38,7 +38,7 @@ run() {
 run --help
 [ "$status" = 0 ] || fail "--help: exit status $status ($err)"
 [ -z "$err" ] || fail "--help wrote to standard error: $err"
-for item in --scale --fullscreen --mute --record --play --trace --settings --reset-settings \
+for item in --scale --fullscreen --mute --record --play --trace --ghost --settings --reset-settings \
   --reset-bests --yes --list-keys --version F11 Alt+Enter Escape pause; do
   grep -q -- "$item" <<<"$out" || fail "--help does not mention $item"
 done
@@ -90,6 +90,13 @@ printf '# stickpuff 1.0.0 recording: x\n# level sha256:%s elsewhere\n5 R\n' \
 run --play "$work/elsewhere.rec"
 [ "$status" = 2 ] && grep -q "recorded on the level 'elsewhere'.*not on the level 'classic'" <<<"$err" ||
   fail "a recording of another level: status $status, $err"
+# So is a ghost to race; and one that cannot be read or found: one line each.
+for ghost in "elsewhere.rec:recorded on the level 'elsewhere'" "bad.rec:line 3: input 'Q'" \
+  "missing.rec:cannot open the run to race"; do
+  run --ghost "$work/${ghost%%:*}"
+  [ "$status" = 2 ] && [ "$(wc -l <"$work/err")" = 1 ] && grep -q "${ghost#*:}" <<<"$err" ||
+    fail "--ghost ${ghost%%:*}: not one line saying '${ghost#*:}' with exit 2: status $status, $err"
+done
 
 # The keys in force: the defaults, from the usual place, which is not made.
 run --list-keys

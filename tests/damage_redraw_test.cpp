@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "app/ghost.h"
+#include "app/ghost_figure.h"
 #include "app/platform_services.h"
 #include "common/unit_state.h"
 #include "engine/dx_input.h"
@@ -25,6 +27,8 @@
 #include "platform/file_gate.h"
 #include "platform/ttf_font.h"
 #include "platform/view_scale.h"
+#include "player/player.h"
+#include "replay/ghost_run.h"
 #include "replay/replay_game.h"
 #include "replay/replay_script.h"
 #include "replay/scripted_input.h"
@@ -251,26 +255,79 @@ class TWindowGame {
   std::unique_ptr<app::TForm1> form;
 };
 
-TEST(DamageAgainstWholeFrames, ResizesExposesAndScalesShowTheSamePixels) {
+// What happens to both windows before a frame.
+struct TEvent {
+  size_t frame;
+  const char* what;
+  std::function<void(TWindowGame&)> apply;
+};
+
+// Plays `frames` frames of WalkAbout in a game that draws the changes and one
+// that draws every frame whole, `events` happening to both, and checks after
+// every frame that both show the same pixels on their screens. `prepare`
+// readies both games before the first frame; `observe` looks at the one
+// that draws the changes after each frame. Returns the frames in which the
+// view scrolled.
+int CompareWindows(const std::vector<TEvent>& events, size_t frames,
+                   const std::function<void(TWindowGame&)>& prepare = nullptr,
+                   const std::function<void(TWindowGame&)>& observe = nullptr) {
   TWindowGame changes(false);
   TTurn changes_turn{[&] { changes.Frame(); }, changes.form.get(), tools::TUnitState::Take()};
   TWindowGame whole(true);
   TTurn whole_turn{[&] { whole.Frame(); }, whole.form.get(), tools::TUnitState::Take()};
+  if (prepare) {
+    changes_turn.Play([&] { prepare(changes); });
+    whole_turn.Play([&] { prepare(whole); });
+  }
+  size_t next_event = 0;
+  int scrolled_frames = 0;
+  for (size_t i = 0; i < frames; ++i) {
+    std::string during = "before any event";
+    if (next_event > 0) during = events[next_event - 1].what;
+    if (next_event < events.size() && events[next_event].frame == i) {
+      during = events[next_event].what;
+      changes_turn.Play([&] { events[next_event].apply(changes); });
+      whole_turn.Play([&] { events[next_event].apply(whole); });
+      ++next_event;
+    }
+    changes.keys.Hold(WalkAbout(i));
+    whole.keys.Hold(WalkAbout(i));
+    const int32_t scroll_before = changes_turn.state.ScrollPixelX;
+    changes_turn.Play([&] {
+      changes.Frame();
+      if (observe) observe(changes);
+    });
+    if (changes_turn.state.ScrollPixelX != scroll_before) ++scrolled_frames;
+    whole_turn.Play(whole_turn.frame);
+    const uint64_t n = i + 1;
+    ExpectSameGame(changes_turn, whole_turn, n, during);
+    const TSurface& frame = whole.form->DXDraw1.Surface();
+    const std::string difference = FirstDifference(changes.form->DXDraw1.Surface(), frame);
+    EXPECT_EQ(difference, "") << "frame " << n << " (" << during << ") differs first at "
+                              << difference;
+    const std::vector<uint32_t> expected =
+        ExpectedScreen(frame, changes.window.Width(), changes.window.Height());
+    EXPECT_TRUE(changes.window.Screen() == expected)
+        << "frame " << n << " (" << during << "): the screen is not the frame placed";
+    EXPECT_TRUE(whole.window.Screen() == expected)
+        << "frame " << n << " (" << during << "): the screen is not the frame placed";
+    if (::testing::Test::HasFailure()) break;
+  }
+  EXPECT_EQ(next_event, events.size());
+  return scrolled_frames;
+}
 
-  // What happens to both windows before a frame. Without --scale the drawing
-  // surface follows the client area; with it, and in fullscreen, it keeps its size.
-  struct TEvent {
-    size_t frame;
-    const char* what;
-    std::function<void(TWindowGame&)> apply;
+const auto resize = [](int32_t w, int32_t h, bool surface_follows) {
+  return [=](TWindowGame& game) {
+    game.window.Resize(w, h);
+    if (surface_follows) game.form->DXDraw1.SetControlSize(w, h);
   };
-  const auto resize = [](int32_t w, int32_t h, bool surface_follows) {
-    return [=](TWindowGame& game) {
-      game.window.Resize(w, h);
-      if (surface_follows) game.form->DXDraw1.SetControlSize(w, h);
-    };
-  };
-  const TEvent events[] = {
+};
+
+TEST(DamageAgainstWholeFrames, ResizesExposesAndScalesShowTheSamePixels) {
+  // Without --scale the drawing surface follows the client area; with it,
+  // and in fullscreen, it keeps its size.
+  const std::vector<TEvent> events = {
       {100, "uncovered", [](TWindowGame& game) { game.window.Expose(); }},
       {180, "larger than the sky, the surface following", resize(700, 520, true)},
       {330, "smaller, the surface following", resize(600, 400, true)},
@@ -284,38 +341,45 @@ TEST(DamageAgainstWholeFrames, ResizesExposesAndScalesShowTheSamePixels) {
       {1300, "back to the stored size", resize(632, 453, true)},
       {1500, "uncovered", [](TWindowGame& game) { game.window.Expose(); }},
   };
-  size_t next_event = 0;
-  int scrolled_frames = 0;
-  for (size_t i = 0; i < 1800; ++i) {
-    std::string during = "before any event";
-    if (next_event > 0) during = events[next_event - 1].what;
-    if (next_event < std::size(events) && events[next_event].frame == i) {
-      during = events[next_event].what;
-      changes_turn.Play([&] { events[next_event].apply(changes); });
-      whole_turn.Play([&] { events[next_event].apply(whole); });
-      ++next_event;
-    }
-    changes.keys.Hold(WalkAbout(i));
-    whole.keys.Hold(WalkAbout(i));
-    const int32_t scroll_before = changes_turn.state.ScrollPixelX;
-    changes_turn.Play(changes_turn.frame);
-    if (changes_turn.state.ScrollPixelX != scroll_before) ++scrolled_frames;
-    whole_turn.Play(whole_turn.frame);
-    const uint64_t n = i + 1;
-    ExpectSameGame(changes_turn, whole_turn, n, during);
-    const TSurface& frame = whole.form->DXDraw1.Surface();
-    const std::string difference = FirstDifference(changes.form->DXDraw1.Surface(), frame);
-    ASSERT_EQ(difference, "") << "frame " << n << " (" << during << ") differs first at "
-                              << difference;
-    const std::vector<uint32_t> expected =
-        ExpectedScreen(frame, changes.window.Width(), changes.window.Height());
-    ASSERT_TRUE(changes.window.Screen() == expected)
-        << "frame " << n << " (" << during << "): the screen is not the frame placed";
-    ASSERT_TRUE(whole.window.Screen() == expected)
-        << "frame " << n << " (" << during << "): the screen is not the frame placed";
-  }
-  EXPECT_EQ(next_event, std::size(events));
-  EXPECT_GT(scrolled_frames, 500) << "the view hardly scrolled";
+  EXPECT_GT(CompareWindows(events, 1800), 500) << "the view hardly scrolled";
+}
+
+// A ghost raced on the long walk: the same walk, 60 ticks ahead, so that it
+// runs ahead, turns back before the figure does and passes it, fading as it
+// comes near; hidden and shown again, and over a restart.
+TEST(DamageAgainstWholeFrames, AGhostRacedShownAndHiddenShowsTheSamePixels) {
+  std::vector<replay::TScriptEntry> ahead;
+  for (size_t i = 0; i < 1800; ++i) ahead.push_back({1, WalkAbout(i + 60), false});
+  const std::shared_ptr<const app::TGhost> ghost = replay::RecordGhost(LongWalkLevel(), ahead);
+  ASSERT_EQ(ghost->Frames.size(), 1800u);
+  const auto show = [](bool shown) {
+    return [shown](TWindowGame& game) { game.form->ShowGhost = shown; };
+  };
+  const std::vector<TEvent> events = {
+      {300, "hidden", show(false)},
+      {340, "shown again", show(true)},
+      {600, "--scale 2", resize(1264, 906, false)},
+      {900, "back to the stored size", resize(632, 453, true)},
+      {1200, "the level starts again", [](TWindowGame& game) { game.form->Restart(); }},
+      {1500, "hidden while scrolling", show(false)},
+      {1501, "shown at once", show(true)},
+  };
+  const auto race = [&](TWindowGame& game) { game.form->SetGhost(ghost); };
+  // How often the ghost was drawn, and drawn fading near the figure.
+  int drawn = 0;
+  int fading = 0;
+  const auto count = [&](TWindowGame& game) {
+    app::TForm1& form = *game.form;
+    if (!form.Racing()) return;
+    const app::TGhostLook look = app::GhostLook(
+        ghost->At(form.TryMoves()), form.DXImageList1.Find("player"), player::Player->Placement());
+    if (look.Image == nullptr || !look.Extent.Overlaps(form.DXDraw1.Surface().Bounds())) return;
+    ++drawn;
+    if (look.Alpha < app::kGhostAlpha) ++fading;
+  };
+  EXPECT_GT(CompareWindows(events, 1800, race, count), 500) << "the view hardly scrolled";
+  EXPECT_GT(drawn, 600);
+  EXPECT_GT(fading, 10);
 }
 
 }  // namespace

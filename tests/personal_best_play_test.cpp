@@ -159,9 +159,13 @@ TEST_F(PersonalBestPlay, AFasterTryIsKeptAndTheNextPanelComparesWithIt) {
   for (int i = 0; i < 5; ++i) Frame();
   EXPECT_EQ(player::Player->X, x);
 
-  // The next try is compared with the best; the same time again keeps the older.
+  // The next try is compared with the best and races it as its ghost; the
+  // same time again keeps the older.
+  EXPECT_FALSE(form.Ghost()) << "no best before this try: nothing raced";
   form.Restart();
   EXPECT_EQ(form.BestBefore, std::optional<uint64_t>(1282));
+  ASSERT_TRUE(form.Racing());
+  EXPECT_EQ(form.Ghost()->FinishTick, std::optional<uint64_t>(1282));
   const std::string kept = folder.files.at(replay::BestFileName(digest));
   PlayCommitted();
   EXPECT_EQ(folder.files.at(replay::BestFileName(digest)), kept);

@@ -212,7 +212,8 @@ TEST(SettingValue, EachSettingIsGivenAsItIsTakenBack) {
                 {"view", "scale", "3"},          {"view", "fullscreen", "yes"},
                 {"view", "timer", "no"},         {"keys", "jump", "@W, Alt+Space"},
                 {"keys", "again", "F5"},         {"pad", "next_level", "rightshoulder"},
-                {"pad", "pause", "start, back"}, {"keys", "quit", ""}};
+                {"pad", "pause", "start, back"}, {"keys", "quit", ""},
+                {"view", "ghost", "no"},         {"keys", "ghost", "F7"}};
   for (const auto& f : fields) {
     EXPECT_EQ(ApplySetting(settings, defaults, f.section, f.name, f.value, kNames), std::nullopt);
     EXPECT_EQ(SettingValue(settings, f.section, f.name, kNames), f.value);

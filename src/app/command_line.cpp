@@ -7,13 +7,15 @@ namespace stickpuff::app {
 
 const char* const UsageLine =
     "usage: stickpuff [--level LEVEL] [--scale N] [--fullscreen] [--mute] [--record FILE]\n"
-    "                 [--play FILE] [--trace FILE] [--settings FILE] [--reset-settings]\n"
+    "                 [--play FILE] [--trace FILE] [--ghost RUN] [--settings FILE]\n"
+    "                 [--reset-settings]\n"
     "       stickpuff [--settings FILE] --list-keys | --list-levels | --help | --version\n"
     "       stickpuff --reset-bests [--yes]\n";
 
 const char* const HelpText =
     "usage: stickpuff [--level LEVEL] [--scale N] [--fullscreen] [--mute] [--record FILE]\n"
-    "                 [--play FILE] [--trace FILE] [--settings FILE] [--reset-settings]\n"
+    "                 [--play FILE] [--trace FILE] [--ghost RUN] [--settings FILE]\n"
+    "                 [--reset-settings]\n"
     "       stickpuff [--settings FILE] --list-keys | --list-levels | --help | --version\n"
     "       stickpuff --reset-bests [--yes]\n"
     "A stick figure walks, jumps and farts clouds across a scrolling tile world.\n"
@@ -36,6 +38,10 @@ const char* const HelpText =
     "                 level is refused\n"
     "  --trace FILE   write one line for every tick (the player, the view and every cloud),\n"
     "                 the same line stickpuff-replay --trace prints\n"
+    "  --ghost RUN    race the run in the file RUN (a recording of the level played, your\n"
+    "                 own or a friend's): its figure runs see-through beside yours, tick\n"
+    "                 for tick, and the finish and each restart say how far ahead or\n"
+    "                 behind you are. A run of another level is refused\n"
     "  --settings FILE  keep the settings in FILE instead of the usual place\n"
     "                 ($XDG_CONFIG_HOME/stickpuff/settings.ini, or\n"
     "                 ~/.config/stickpuff/settings.ini; %APPDATA%\\stickpuff\\settings.ini on\n"
@@ -60,6 +66,7 @@ const char* const HelpText =
     "  pause          P (a game controller's Start button); again to go on\n"
     "  fullscreen     F11 or Alt+Enter (again to go back to the window)\n"
     "  sound          M turns it off and on; - and = (keypad - and +) step the volume\n"
+    "  ghost          G hides the ghost raced, and shows it again\n"
     "  quit           Escape\n"
     "H, L, Z and X are keys by their place: on any layout, the keys where they sit on\n"
     "a US keyboard. Game controllers: the d-pad or the left stick walks, A (the bottom\n"
@@ -158,6 +165,8 @@ TGameOptions ParseGameOptions(const std::vector<std::string>& args) {
       file(options.Play);
     } else if (name == "--trace") {
       file(options.Trace);
+    } else if (name == "--ghost") {
+      file(options.Ghost);
     } else {
       throw EUsageError("unknown option '" + name + "'");
     }

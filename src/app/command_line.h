@@ -40,6 +40,8 @@ struct TGameOptions {
   std::optional<std::string> Record;
   std::optional<std::string> Play;
   std::optional<std::string> Trace;
+  // A run of the level to race, in place of the level's best.
+  std::optional<std::string> Ghost;
 };
 
 // A command line that cannot be followed; what() says why in one line.

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/level_menu_view.h"
 #include "app/sound_notice.h"
@@ -16,6 +17,7 @@
 #include "player/player_state.h"
 #include "world/finish_line.h"
 #include "world/level.h"
+#include "world/level_digest.h"
 
 namespace stickpuff::app {
 namespace {
@@ -83,14 +85,32 @@ void TForm1::FormShow() {
   player::Player->Y = Level.StartY;
   player::InAir = false;
   try_.Start();
+  try_moves_ = 0;
+  ghost_on_level_ = ghost_ && ghost_->LevelDigest == world::LevelDigest(Level);
+}
+
+void TForm1::SetGhost(std::shared_ptr<const TGhost> ghost) {
+  ghost_ = std::move(ghost);
+  ghost_on_level_ = ghost_ && ghost_->LevelDigest == world::LevelDigest(Level);
+}
+
+void TForm1::NoticeGhostAtRestart() {
+  if (!Racing() || try_.Finished() || player::Player == nullptr) return;
+  const player::Tplayer& figure = *player::Player;
+  const engine::TImageSprite::TPlacement placed = figure.Placement();
+  const int32_t map_x = world::ViewToMap(engine::TRect::At(placed.X, placed.Y, 1, 1)).Left;
+  const std::optional<int64_t> ahead = ghost_->TicksAhead(try_moves_, map_x);
+  if (ahead) ShowNotice(GhostComparisonText(*ahead));
 }
 
 void TForm1::Restart() {
+  NoticeGhostAtRestart();
   DXDraw1.Invalidate();  // a new map and new sprites: nothing on the screen stays
   DXSpriteEngine1.Engine.Clear();
   world::ResetWorld();
   player::ResetPlayerState();
   clouds::RandSeed = 0;
+  Restarting.Notify();
   FormShow();
   last_tiles_ = world::TTileWindow::Current();
   Restarted.Notify();
@@ -134,6 +154,7 @@ void TForm1::DXTimer1Timer(uint32_t LagCount) {
   }
   engine.SweepDead();
   engine.MoveAll(MoveCount);
+  ++try_moves_;
   if (Level.Finish) {
     // After the moves, on the figure's box as the sprite engine draws it.
     const player::Tplayer& figure = *player::Player;
@@ -165,19 +186,28 @@ void TForm1::DrawFrame(const world::TTileWindow& tiles) {
   engine::TSurface& surface = DXDraw1.Surface();
   // The menu covers much and changes seldom: when it does, all is drawn.
   LevelMenu.SetView(surface.Bounds());
-  const bool everything = LevelMenu.TakeChanged() || lost;
+  // So does the finish panel, which says more or less once the ghost is
+  // shown or hidden over it.
+  std::vector<std::string> panel = FinishPanelLines();
+  const bool panel_changed = panel != panel_lines_;
+  panel_lines_ = std::move(panel);
+  const bool everything = LevelMenu.TakeChanged() || lost || panel_changed;
   engine::TPictureCollectionItem& sky = DXImageList1.Find("sky");
   engine::TPictureCollectionItem& tile_images = DXImageList1.Find("tiles");
+  const TGhostLook ghost = CurrentGhostLook();
   const engine::TDamage& damage =
-      damage_.Collect(everything, surface.Bounds(), tiles, tile_images, engine, text);
+      damage_.Collect(everything, surface.Bounds(), tiles, tile_images, engine, ghost, text);
   for (const engine::TRect& rect : damage.Rects()) {
     surface.SetClip(rect);
     FillAroundSky(sky);
     sky.Draw(surface, 0, 0, 0);
     DrawTileWindow(tiles);
+    // Over the tiles, under the sprites: the figure the player steers and its
+    // clouds are never hidden by one that is only there to be raced.
+    DrawGhost(surface, ghost);
     engine.DrawAll();
     DrawHeadsUpText(text);
-    DrawFinishPanel();
+    DrawFinishPanel(panel_lines_);
     DrawLevelMenu(LevelMenu, surface, DXDraw1.Canvas(), tile_images);
   }
   surface.ClearClip();
@@ -186,6 +216,12 @@ void TForm1::DrawFrame(const world::TTileWindow& tiles) {
     DXDraw1.Flip(damage);
     damage_.Presented();
   }
+}
+
+TGhostLook TForm1::CurrentGhostLook() {
+  if (!Racing() || player::Player == nullptr) return {};
+  return GhostLook(ghost_->At(try_moves_), DXImageList1.Find("player"),
+                   player::Player->Placement());
 }
 
 void TForm1::ShowNotice(std::string text) {
@@ -257,17 +293,26 @@ void TForm1::DrawHeadsUpText(const THeadsUpText& text) {
   for (const THeadsUpLine& line : text) canvas.TextOut(line.X, line.Y, line.Text);
 }
 
-void TForm1::DrawFinishPanel() {
-  if (!try_.Finished()) return;
+std::vector<std::string> TForm1::FinishPanelLines() const {
+  if (!try_.Finished()) return {};
   const uint64_t ticks = *try_.FinishTick();
-  const std::string lines[] = {
+  std::vector<std::string> lines = {
       "Finished in " + FormatTicks(static_cast<int64_t>(ticks)) + " (" + std::to_string(ticks) +
           " ticks)",
       BestBefore ? "Best before: " + FormatTicks(static_cast<int64_t>(*BestBefore))
                  : std::string("No best yet"),
       BestBefore ? Difference(ticks, *BestBefore) : std::string(),
-      FinishChoices,
   };
+  if (Racing() && ghost_->FinishTick) {
+    lines.push_back(GhostComparisonText(static_cast<int64_t>(*ghost_->FinishTick) -
+                                        static_cast<int64_t>(ticks)));
+  }
+  lines.push_back(FinishChoices);
+  return lines;
+}
+
+void TForm1::DrawFinishPanel(const std::vector<std::string>& lines) {
+  if (lines.empty()) return;
   constexpr int32_t kLineHeight = 34;
   constexpr int32_t kMargin = 16;
   engine::TSurface& surface = DXDraw1.Surface();

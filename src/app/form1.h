@@ -5,10 +5,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/frame_damage.h"
+#include "app/ghost.h"
+#include "app/ghost_figure.h"
 #include "app/heads_up_text.h"
 #include "app/level_menu.h"
 #include "app/listeners.h"
@@ -85,6 +89,11 @@ class TForm1 {
   // heard once, in the tick that reached it.
   TListeners<> Started;
   TListeners<> Restarted;
+  // Restarting: Restart is about to lay the level out again. The try before
+  // is over (its notice given), every sprite gone and the unit's state as at
+  // the program's start, so a listener may change Level or the ghost here,
+  // even play a run headless to make one (replay/ghost_run.h).
+  TListeners<> Restarting;
   TListeners<uint64_t> Finished;
   void NotifyFinished(uint64_t tick) { Finished.Notify(tick); }
   // Whether Backspace restarts; off while a recording drives the game. A
@@ -104,16 +113,36 @@ class TForm1 {
   // The best time of this level before this try, in ticks, for the panel to
   // compare with; none yet.
   std::optional<uint64_t> BestBefore;
+  // What the panel over a finished try says, line by line: the time, the best
+  // before it and the difference, how it went against the ghost, and the
+  // keys. Nothing before the finish.
+  std::vector<std::string> FinishPanelLines() const;
   // The panel's last line: which keys do what after a finish.
   std::string FinishChoices = "R again    N next level    Tab levels";
   // Whether the try's time is shown while playing.
   bool ShowTimer = true;
+
+  // The run raced on this level: drawn see-through at the place its figure
+  // had at the same tick of its try, compared with at the finish and at each
+  // restart. It only reads its list, so no tick changes with it. Shown only
+  // on the level it was run on, and while ShowGhost is on; null for none.
+  // Either may be changed at any time: the next frame follows.
+  void SetGhost(std::shared_ptr<const TGhost> ghost);
+  const std::shared_ptr<const TGhost>& Ghost() const { return ghost_; }
+  bool ShowGhost = true;
+  // Whether the ghost is raced now: there is one, for this level, and it is shown.
+  bool Racing() const { return ghost_on_level_ && ShowGhost; }
+  // The ticks the figure moved in this try, on any level (a level with a
+  // finish counts them as the try's time too).
+  uint64_t TryMoves() const { return try_moves_; }
 
   // The notice under the heads-up text: shown for kNoticeMs from now (the
   // volume changed), or for as long as the game is paused. Neither changes
   // any tick.
   static constexpr uint32_t kNoticeMs = 1500;
   void ShowNotice(std::string text);
+  // The notice given last, shown or already gone.
+  const std::string& LastNotice() const { return notice_; }
   void SetPaused(bool paused) { paused_ = paused; }
   bool Paused() const { return paused_; }
   // Draws the frame the last tick drew again, without a tick: nothing moves
@@ -143,9 +172,14 @@ class TForm1 {
   void DrawTileWindow(const world::TTileWindow& tiles);
   THeadsUpText HeadsUpText();
   void DrawHeadsUpText(const THeadsUpText& text);
-  // The panel over the view once the try finished: nothing before.
-  void DrawFinishPanel();
+  // The panel over the view once the try finished, saying `lines`
+  // (FinishPanelLines): nothing before.
+  void DrawFinishPanel(const std::vector<std::string>& lines);
   std::string NoticeText();
+  // The ghost as this frame draws it (nothing when not racing).
+  TGhostLook CurrentGhostLook();
+  // The notice a try ended by a restart leaves: how far ahead of the ghost it was.
+  void NoticeGhostAtRestart();
   // Draws the frame over `tiles` where it changed, and shows it.
   void DrawFrame(const world::TTileWindow& tiles);
 
@@ -160,6 +194,10 @@ class TForm1 {
   bool close_requested_ = false;
   bool shown_ = false;
   TTryTimer try_;
+  uint64_t try_moves_ = 0;
+  std::vector<std::string> panel_lines_;  // as the last frame drew them
+  std::shared_ptr<const TGhost> ghost_;
+  bool ghost_on_level_ = false;  // ghost_ was run on Level (checked at each laying out)
 };
 
 }  // namespace stickpuff::app

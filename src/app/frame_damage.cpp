@@ -12,11 +12,12 @@ const engine::TDamage& TFrameDamage::Collect(bool everything, const TRect& bound
                                              const world::TTileWindow& tiles,
                                              const engine::TPictureCollectionItem& tile_images,
                                              const engine::TSpriteEngine& sprites,
-                                             const THeadsUpText& text) {
+                                             const TGhostLook& ghost, const THeadsUpText& text) {
   next_.Bounds = bounds;
   next_.Tiles = tiles;
   next_.TileImages = &tile_images;
   next_.Text = text;
+  next_.Ghost = ghost;
   next_.Sprites.clear();
   const bool sprites_known = TakeSprites(sprites, next_.Sprites);
 
@@ -28,6 +29,12 @@ const engine::TDamage& TFrameDamage::Collect(bool everything, const TRect& bound
     AddTileChanges();
     AddSpriteChanges();
     AddTextChanges();
+    // Every rectangle is drawn whole, in the frame's order, so the ghost
+    // needs only its own place before and now.
+    if (!(shown_.Ghost == next_.Ghost)) {
+      damage_.Add(shown_.Ghost.Extent);
+      damage_.Add(next_.Ghost.Extent);
+    }
   }
   drawing_ = true;
   return damage_;

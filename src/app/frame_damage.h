@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/ghost_figure.h"
 #include "app/heads_up_text.h"
 #include "engine/damage.h"
 #include "engine/picture.h"
@@ -24,11 +25,13 @@ class TFrameDamage {
  public:
   // Compares the frame about to be drawn with the one presented last.
   // `everything` marks it all, as the display asks after it lost its pixels.
-  // `tiles` is the window the frame draws with the "tiles" entry `tile_images`.
+  // `tiles` is the window the frame draws with the "tiles" entry `tile_images`;
+  // `ghost` is drawn over the tiles, under the sprites.
   const engine::TDamage& Collect(bool everything, const engine::TRect& bounds,
                                  const world::TTileWindow& tiles,
                                  const engine::TPictureCollectionItem& tile_images,
-                                 const engine::TSpriteEngine& sprites, const THeadsUpText& text);
+                                 const engine::TSpriteEngine& sprites, const TGhostLook& ghost,
+                                 const THeadsUpText& text);
   // The frame from the last Collect is on the screen: the next is compared with it.
   void Presented();
 
@@ -49,6 +52,7 @@ class TFrameDamage {
     world::TTileWindow Tiles;
     const engine::TPictureCollectionItem* TileImages = nullptr;
     std::vector<TDrawnSprite> Sprites;  // in drawing order
+    TGhostLook Ghost;
     THeadsUpText Text;
   };
 

@@ -103,7 +103,9 @@ bool TPictureCollectionItem::Opaque(int32_t pattern) const {
          patterns_[static_cast<size_t>(pattern)].Coverage == TCoverage::Opaque;
 }
 
-void TPictureCollectionItem::Draw(TSurface& dest, int32_t x, int32_t y, int32_t pattern) const {
+template <class F>
+void TPictureCollectionItem::ForEachDrawnRun(TSurface& dest, int32_t x, int32_t y, int32_t pattern,
+                                             F&& copy) const {
   if (!built_ || pattern < 0 || pattern >= PatternCount()) return;
   const TPattern& p = patterns_[static_cast<size_t>(pattern)];
   if (p.Coverage == TCoverage::Empty) return;
@@ -123,10 +125,9 @@ void TPictureCollectionItem::Draw(TSurface& dest, int32_t x, int32_t y, int32_t 
     return sheet + static_cast<size_t>(p.Top + row) * sheet_width + p.Left;
   };
   if (p.Coverage == TCoverage::Opaque) {
-    const size_t bytes = static_cast<size_t>(right - left) * sizeof(TPixel);
+    const size_t count = static_cast<size_t>(right - left);
     for (int64_t row = top; row < bottom; ++row) {
-      std::memcpy(dest.Row(static_cast<int32_t>(y + row)) + x + left, source_row(row) + left,
-                  bytes);
+      copy(dest.Row(static_cast<int32_t>(y + row)) + x + left, source_row(row) + left, count);
     }
     return;
   }
@@ -136,9 +137,33 @@ void TPictureCollectionItem::Draw(TSurface& dest, int32_t x, int32_t y, int32_t 
     const int64_t from = std::max<int64_t>(span.Left, left);
     const int64_t to = std::min<int64_t>(int64_t{span.Left} + span.Length, right);
     if (from >= to) continue;
-    std::memcpy(dest.Row(static_cast<int32_t>(y + span.Row)) + x + from,
-                source_row(span.Row) + from, static_cast<size_t>(to - from) * sizeof(TPixel));
+    copy(dest.Row(static_cast<int32_t>(y + span.Row)) + x + from, source_row(span.Row) + from,
+         static_cast<size_t>(to - from));
   }
+}
+
+void TPictureCollectionItem::Draw(TSurface& dest, int32_t x, int32_t y, int32_t pattern) const {
+  ForEachDrawnRun(dest, x, y, pattern, [](TPixel* to, const TPixel* from, size_t count) {
+    std::memcpy(to, from, count * sizeof(TPixel));
+  });
+}
+
+void TPictureCollectionItem::DrawBlended(TSurface& dest, int32_t x, int32_t y, int32_t pattern,
+                                         uint8_t alpha) const {
+  if (alpha == 0) return;
+  const uint32_t a = alpha;
+  const uint32_t rest = 255 - a;
+  const auto mix = [&](uint32_t over, uint32_t under) {
+    return (over * a + under * rest + 127) / 255;
+  };
+  ForEachDrawnRun(dest, x, y, pattern, [&](TPixel* to, const TPixel* from, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      const TPixel over = from[i];
+      const TPixel under = to[i];
+      to[i] = (mix(over >> 16 & 0xFF, under >> 16 & 0xFF) << 16) |
+              (mix(over >> 8 & 0xFF, under >> 8 & 0xFF) << 8) | mix(over & 0xFF, under & 0xFF);
+    }
+  });
 }
 
 }  // namespace stickpuff::engine

@@ -47,6 +47,11 @@ class TPictureCollectionItem {
   // Draws pattern `pattern` with its top-left corner at (x, y), clipped to
   // `dest`'s clip rectangle. An index outside 0 .. PatternCount()-1 draws nothing.
   void Draw(TSurface& dest, int32_t x, int32_t y, int32_t pattern) const;
+  // Draws it as Draw does, but see-through: each pixel it sets becomes
+  // `alpha` / 255 of the pattern's and the rest of what was there, rounded
+  // to nearest, in whole numbers, so every machine mixes the same pixels.
+  // 0 changes nothing; 255 is Draw.
+  void DrawBlended(TSurface& dest, int32_t x, int32_t y, int32_t pattern, uint8_t alpha) const;
 
   // The rectangle that drawing `pattern` at (x, y) may change, before any
   // clipping; empty when that draw changes nothing anywhere.
@@ -72,6 +77,10 @@ class TPictureCollectionItem {
   // Decides once per pattern which pixels the key leaves out, so drawing never
   // compares pixels against the key colour.
   void ClassifyPatterns();
+  // Calls `copy(dest_row, source_row, count)` for each run of the pattern's
+  // drawn pixels inside `dest`'s clip.
+  template <class F>
+  void ForEachDrawnRun(TSurface& dest, int32_t x, int32_t y, int32_t pattern, F&& copy) const;
 
   bool transparent_ = false;
   TColor transparent_color_ = 0;

@@ -1,10 +1,12 @@
 #include "game/game_assembly.h"
 
+#include <exception>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "app/sound_notice.h"
+#include "replay/ghost_run.h"
 #include "replay/recording_level.h"
 #include "replay/verify_run.h"
 #include "settings/finish_choices.h"
@@ -33,6 +35,7 @@ void TAssembledGame::UseSettings(const settings::TSettings& chosen,
                                  const settings::IInputNames& names) {
   UseSound(chosen);
   form_.ShowTimer = chosen.Timer;
+  form_.ShowGhost = chosen.Ghost;
   form_.FinishChoices = settings::FinishChoicesText(chosen.Bindings, names);
 }
 
@@ -42,9 +45,37 @@ void TAssembledGame::UseBests(replay::TPersonalBests& bests,
   report_ = std::move(report);
   try_subscriptions_.push_back(form_.Started.Add([this] { ShowBestBefore(); }));
   try_subscriptions_.push_back(form_.Restarted.Add([this] { ShowBestBefore(); }));
+  // Before the level is laid out again, so the try starts with its ghost.
+  try_subscriptions_.push_back(form_.Restarting.Add([this] { RaceBest(); }));
   finish_subscription_ = run_.TryFinished.Add(
       [this](const replay::TGameRun::TFinishedTry& finished) { OfferBest(finished); });
   ShowBestBefore();
+  RaceBest();
+}
+
+void TAssembledGame::RaceRun(std::shared_ptr<const app::TGhost> ghost) {
+  racing_chosen_run_ = true;
+  form_.SetGhost(std::move(ghost));
+}
+
+void TAssembledGame::RaceBest() {
+  if (racing_chosen_run_ || bests_ == nullptr) return;
+  const std::optional<replay::TBest> best =
+      form_.Level.Finish ? bests_->Best(replay::LevelTagOf(form_.Level).Digest) : std::nullopt;
+  if (!best) {
+    form_.SetGhost(nullptr);
+    raced_best_.clear();
+    return;
+  }
+  if (best->Recording == raced_best_ && form_.Ghost()) return;  // raced already
+  try {
+    form_.SetGhost(replay::ReadGhost(best->Recording, "the personal best", form_.Level));
+    raced_best_ = best->Recording;
+  } catch (const std::exception& error) {
+    form_.SetGhost(nullptr);
+    raced_best_.clear();
+    if (report_) report_(error.what());
+  }
 }
 
 void TAssembledGame::ShowBestBefore() {
@@ -86,6 +117,12 @@ void TAssembledGame::SoundKey(settings::TSettings& chosen, settings::TGameAction
   settings::ApplySoundAction(chosen, action);
   UseSound(chosen);
   form_.ShowNotice(app::SoundNotice(chosen.Volume, chosen.Muted));
+}
+
+void TAssembledGame::GhostKey(settings::TSettings& chosen) {
+  chosen.Ghost = !chosen.Ghost;
+  form_.ShowGhost = chosen.Ghost;
+  form_.ShowNotice(chosen.Ghost ? "Ghost shown" : "Ghost hidden");
 }
 
 }  // namespace stickpuff::game

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,24 +55,36 @@ class TAssembledGame {
   // Plays the sound at the settings' volume, or not at all when they mute it.
   void UseSound(const settings::TSettings& chosen);
   // The settings the game itself follows: the sound, whether the try's timer
-  // shows, and the finish panel's line of keys, named as `names` names them.
+  // and the ghost show, and the finish panel's line of keys, named as `names`
+  // names them.
   void UseSettings(const settings::TSettings& chosen, const settings::IInputNames& names);
   // Keeps the player's personal bests in `bests` (which must outlive the
   // game): the finish panel compares each try with the level's best, and a
   // try of the player's own that beats it is checked by playing it again and
-  // kept with its recording. `report` gets, in one line, why a best could
-  // not be kept; the notice says so too.
+  // kept with its recording. Each try races the level's best as its ghost
+  // (made anew when the level or its best changed) unless RaceRun chose
+  // another. `report` gets, in one line, why a best could not be kept or
+  // raced; the notice says so too.
   void UseBests(replay::TPersonalBests& bests, std::function<void(const std::string&)> report);
+  // Races `ghost` (a friend's run, --ghost) in place of the level's best,
+  // from now on.
+  void RaceRun(std::shared_ptr<const app::TGhost> ghost);
 
   // A sound key (mute, volume up or down) pressed: `chosen` changes as the
   // key says, the sound follows and the notice tells the player. Keeping the
   // changed settings is the front end's (a file, the page's storage).
   void SoundKey(settings::TSettings& chosen, settings::TGameAction action);
+  // The ghost key pressed: the ghost is hidden, or shown again, from the next
+  // frame on, `chosen` says so and the notice tells the player. Keeping the
+  // changed settings is the front end's.
+  void GhostKey(settings::TSettings& chosen);
 
  private:
   // The level's best before this try, for the panel.
   void ShowBestBefore();
   void OfferBest(const replay::TGameRun::TFinishedTry& finished);
+  // The level's best as the ghost, unless another run is raced.
+  void RaceBest();
 
   app::TPlatformServices services_;
   app::TForm1 form_;
@@ -79,6 +92,8 @@ class TAssembledGame {
   replay::TGameRun& run_;
   replay::TPersonalBests* bests_ = nullptr;
   std::function<void(const std::string&)> report_;
+  bool racing_chosen_run_ = false;
+  std::string raced_best_;  // the recording the best's ghost was made from
   std::vector<app::TListeners<>::TSubscription> try_subscriptions_;
   app::TListeners<const replay::TGameRun::TFinishedTry&>::TSubscription finish_subscription_;
 };

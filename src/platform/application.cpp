@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "app/command_line.h"
 #include "app/form1.h"
@@ -35,6 +38,7 @@
 #include "platform/view_scale.h"
 #include "platform/window_icon.h"
 #include "replay/game_session.h"
+#include "replay/ghost_run.h"
 #include "replay/personal_bests.h"
 #include "settings/player_changes.h"
 #include "settings/settings_file.h"
@@ -68,7 +72,8 @@ struct TPlayerSetup {
 
 // The window and the loop, once SDL is up. Returns the exit status.
 int RunGame(const app::TGameOptions& options, const world::TLevel& level,
-            replay::TGameSession& session, const TPlayerSetup& player) {
+            replay::TGameSession& session, const TPlayerSetup& player,
+            std::shared_ptr<const app::TGhost> ghost) {
   settings::TSettings& chosen = player.Settings;
   TSDLClock clock;
   TTTFFontRasterizer font;
@@ -89,6 +94,7 @@ int RunGame(const app::TGameOptions& options, const world::TLevel& level,
     bests.emplace(*bests_folder, [](const std::string& line) { ReportWarning(line); });
     game.UseBests(*bests, [](const std::string& line) { ReportWarning(line); });
   }
+  if (ghost) game.RaceRun(std::move(ghost));
   player.Keyboard.Bind(chosen.Bindings, form.DXInput1.KeyboardAssigns);
   player.Joystick.Bind(chosen.Bindings);
 
@@ -106,6 +112,10 @@ int RunGame(const app::TGameOptions& options, const world::TLevel& level,
   loop.Bind(chosen.Bindings);
   loop.OnSoundAction = [&](settings::TGameAction action) {
     game.SoundKey(chosen, action);
+    player.File.Keep(chosen);
+  };
+  loop.OnGhostAction = [&] {
+    game.GhostKey(chosen);
     player.File.Keep(chosen);
   };
   // A recording names one level, so a session that records or plays one stays on it.
@@ -193,6 +203,17 @@ int RunApplication(const std::vector<std::string>& args) {
     ReportError(error.what());
     return app::ExitBadUsage;
   }
+  // --ghost: the run to race is played through now, before the game's own
+  // state is laid out (one game per process), and a bad one refused.
+  std::shared_ptr<const app::TGhost> ghost;
+  if (options.Ghost) {
+    try {
+      ghost = replay::ReadGhostFile(*options.Ghost, level);
+    } catch (const std::runtime_error& error) {
+      ReportError(error.what());
+      return app::ExitBadUsage;
+    }
+  }
 
   // Windows: the window's size is in the screen's own pixels, and the
   // display's scaling is what DisplayScale reads (the manifest says the same).
@@ -215,7 +236,8 @@ int RunApplication(const std::vector<std::string>& args) {
   if (!options.Mute) SDL_InitSubSystem(SDL_INIT_AUDIO);
   int status = app::ExitOk;
   try {
-    status = RunGame(options, level, *session, {chosen, settings_file, keyboard, joystick});
+    status = RunGame(options, level, *session, {chosen, settings_file, keyboard, joystick},
+                     std::move(ghost));
   } catch (const std::exception& error) {
     ReportError(error.what());
     status = app::ExitFailed;

@@ -216,6 +216,13 @@ void TMessageLoop::Do(settings::TGameAction action) {
     case settings::TGameAction::VolumeUp:
       if (OnSoundAction) Guarded([&] { OnSoundAction(action); });
       break;
+    case settings::TGameAction::Ghost:
+      Guarded([&] {
+        if (OnGhostAction) OnGhostAction();
+        // A stopped game shows the change at once, as ticks would.
+        if (!form_.DXTimer1.Running()) form_.DrawStill();
+      });
+      break;
     case settings::TGameAction::Again:
       // The finish panel's "again": Backspace, once the try has finished.
       if (form_.FinishTick()) Guarded([&] { form_.FormKeyDown(app::VK_BACK, {}); });

@@ -32,6 +32,8 @@ class TMessageLoop {
   void Bind(const settings::TBindings& bindings) { bindings_ = bindings; }
   // Mute and the volume keys: the application keeps the settings.
   std::function<void(settings::TGameAction)> OnSoundAction;
+  // The ghost key: the application keeps the settings.
+  std::function<void()> OnGhostAction;
   // "Next level" after a finish, and "levels" at any time: the application
   // chooses the level (the loop knows none but the form's).
   std::function<void(settings::TGameAction)> OnLevelAction;

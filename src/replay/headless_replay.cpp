@@ -47,6 +47,7 @@ THeadlessRun Play(TReplayGame& game, const std::vector<TScriptEntry>& script,
   THeadlessRun result;
   game.Form().DXDraw1.FullRedraw = options.FullRedraw;
   game.Form().DrawsFrames = options.Draw;
+  game.Form().SetGhost(options.Ghost);
   const auto finished = game.Form().Finished.Add([&](uint64_t tick) {
     if (!result.FinishTick) result.FinishTick = tick;
   });

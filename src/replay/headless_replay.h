@@ -12,10 +12,12 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/ghost.h"
 #include "engine/platform_interfaces.h"
 #include "replay/replay_game.h"
 #include "replay/replay_script.h"
@@ -34,6 +36,9 @@ struct THeadlessOptions {
   bool Draw = true;
   // Keeps the trace line of every tick in the result.
   bool KeepTrace = false;
+  // A run raced while playing (see replay/ghost_run.h), drawn as the game
+  // draws it; the ticks are the same with it or without.
+  std::shared_ptr<const app::TGhost> Ghost;
   // Called after every tick, also one whose handler raised an error, with the
   // game as the tick left it. An exception it throws ends the run and passes on.
   std::function<void(TReplayGame& game)> AfterTick;

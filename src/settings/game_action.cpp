@@ -4,9 +4,9 @@ namespace stickpuff::settings {
 namespace {
 
 constexpr std::array<std::string_view, kGameActionCount> kNames = {
-    "walk_left",  "walk_right", "jump",    "fart",        "restart",     "pause",
-    "fullscreen", "quit",       "mute",    "volume_down", "volume_up",   "again",
-    "next_level", "levels",     "menu_up", "menu_down",   "menu_choose", "menu_back"};
+    "walk_left", "walk_right", "jump",        "fart",        "restart",  "pause",      "fullscreen",
+    "quit",      "mute",       "volume_down", "volume_up",   "again",    "next_level", "levels",
+    "ghost",     "menu_up",    "menu_down",   "menu_choose", "menu_back"};
 
 }  // namespace
 

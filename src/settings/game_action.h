@@ -28,20 +28,21 @@ enum class TGameAction : int {
   NextLevel,
   // The level menu: opening it, and moving in it.
   Levels,
+  // Shows or hides the ghost while playing.
+  Ghost,
   MenuUp,
   MenuDown,
   MenuChoose,
   MenuBack,
 };
-inline constexpr size_t kGameActionCount = 18;
+inline constexpr size_t kGameActionCount = 19;
 
 inline constexpr std::array<TGameAction, kGameActionCount> kGameActions = {
-    TGameAction::WalkLeft,   TGameAction::WalkRight,  TGameAction::Jump,
-    TGameAction::Fart,       TGameAction::Restart,    TGameAction::Pause,
-    TGameAction::Fullscreen, TGameAction::Quit,       TGameAction::Mute,
-    TGameAction::VolumeDown, TGameAction::VolumeUp,   TGameAction::Again,
-    TGameAction::NextLevel,  TGameAction::Levels,     TGameAction::MenuUp,
-    TGameAction::MenuDown,   TGameAction::MenuChoose, TGameAction::MenuBack};
+    TGameAction::WalkLeft,  TGameAction::WalkRight,  TGameAction::Jump,       TGameAction::Fart,
+    TGameAction::Restart,   TGameAction::Pause,      TGameAction::Fullscreen, TGameAction::Quit,
+    TGameAction::Mute,      TGameAction::VolumeDown, TGameAction::VolumeUp,   TGameAction::Again,
+    TGameAction::NextLevel, TGameAction::Levels,     TGameAction::Ghost,      TGameAction::MenuUp,
+    TGameAction::MenuDown,  TGameAction::MenuChoose, TGameAction::MenuBack};
 
 constexpr size_t IndexOf(TGameAction action) {
   return static_cast<size_t>(action);

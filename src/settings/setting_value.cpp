@@ -89,6 +89,9 @@ std::optional<std::string> ApplySetting(TSettings& settings, const TSettings& de
   if (section == "view" && name == "timer") {
     return Flag(value, "timer", settings.Timer, defaults.Timer);
   }
+  if (section == "view" && name == "ghost") {
+    return Flag(value, "ghost", settings.Ghost, defaults.Ghost);
+  }
   const std::optional<TGameAction> action = ActionNamed(name);
   if ((section == "keys" || section == "pad") && action) {
     const size_t index = IndexOf(*action);
@@ -126,6 +129,7 @@ std::optional<std::string> SettingValue(const TSettings& settings, std::string_v
   }
   if (section == "view" && name == "fullscreen") return yes_or_no(settings.Fullscreen);
   if (section == "view" && name == "timer") return yes_or_no(settings.Timer);
+  if (section == "view" && name == "ghost") return yes_or_no(settings.Ghost);
   const std::optional<TGameAction> action = ActionNamed(name);
   if (section == "keys" && action) return FormatKeys(settings.Bindings.KeysOf(*action), names);
   if (section == "pad" && action) return FormatPadControls(settings.Bindings.PadOf(*action), names);

@@ -23,6 +23,7 @@ constexpr std::array<const char*, kGameActionCount> kDefaultKeys = {
     "R",                                  // again
     "N",                                  // next_level
     "Tab",                                // levels
+    "G",                                  // ghost
     "Up, Keypad 8",                       // menu_up
     "Down, Keypad 2",                     // menu_down
     "Return, Keypad Enter, Space",        // menu_choose
@@ -45,6 +46,7 @@ constexpr std::array<const char*, kGameActionCount> kDefaultPad = {
     "x",                // again
     "y",                // next_level
     "leftshoulder",     // levels
+    "rightshoulder",    // ghost
     "dpup",             // menu_up
     "dpdown",           // menu_down
     "a",                // menu_choose

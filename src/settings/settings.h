@@ -25,6 +25,7 @@ struct TSettings {
   int32_t Scale = kAutomaticScale;  // 1 to 8, or kAutomaticScale
   bool Fullscreen = false;
   bool Timer = true;  // the try's time shown on a level with a finish
+  bool Ghost = true;  // the run raced drawn, and compared with, while playing
   TBindings Bindings;
 
   bool operator==(const TSettings&) const = default;

@@ -87,6 +87,11 @@ std::string SettingsText(const TSettings& settings, const IInputNames& names) {
       "timer = " +
       (settings.Timer ? "yes" : "no") +
       "\n"
+      "; yes: the best run of the level, or the one given with --ghost, is raced: its\n"
+      "; figure runs see-through beside yours. The ghost key shows or hides it.\n"
+      "ghost = " +
+      (settings.Ghost ? "yes" : "no") +
+      "\n"
       "\n"
       "[keys]\n"
       "; The keys for each action, separated by commas, named as SDL names them:\n"

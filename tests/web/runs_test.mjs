@@ -30,7 +30,7 @@ import {tmpdir} from 'node:os';
 import {basename, join} from 'node:path';
 import {newGamePage} from './support/browser.mjs';
 import {Checks, sleep} from './support/checks.mjs';
-import {dropFile, evaluate, startGame, state, ticks, waitFor, waitTicking} from './support/game.mjs';
+import {HEIGHT, WIDTH, dropFile, evaluate, snapshot, startGame, state, ticks, waitFor, waitTicking} from './support/game.mjs';
 import {commandLine, runChecks, withServedBrowser} from './support/harness.mjs';
 
 const checks = new Checks('runs');
@@ -282,6 +282,37 @@ async function bests(page, base, options, work) {
     label === `${level} \u2014 best 0:14.40` && others.every((text) => !text.includes('best')),
     `the level menu shows the best kept for ${level} (${JSON.stringify(label)}) and none for the others (${others})`,
   );
+
+  // The best is raced as a ghost: on its level, with the player standing
+  // still, the view changes only while the ghost is shown ("g" hides it).
+  await page.evaluate((name) => {
+    const menu = document.getElementById('level');
+    menu.value = name;
+    menu.dispatchEvent(new Event('change'));
+  }, level);
+  await waitFor(page, `Module.ccall("stickpuff_level_name", "string", [], []) === ${JSON.stringify(level)}`, 5000);
+  const changedWhileStill = async () => {
+    const [, before] = await snapshot(page);
+    await sleep(600);
+    const [, after] = await snapshot(page);
+    let changed = 0;
+    for (let y = 100; y < HEIGHT; y++) {  // below the heads-up text, the timer and the notice
+      for (let x = 0; x < WIDTH; x++) {
+        const i = (y * WIDTH + x) * 3;
+        if (before.rgb[i] !== after.rgb[i] || before.rgb[i + 1] !== after.rgb[i + 1] || before.rgb[i + 2] !== after.rgb[i + 2]) changed++;
+      }
+    }
+    return changed;
+  };
+  const withGhost = await changedWhileStill();
+  await page.focus('#canvas');
+  await hold(page, ['g'], 60);
+  await sleep(300);
+  const withoutGhost = await changedWhileStill();
+  await hold(page, ['g'], 60);
+  check(withGhost > 0 && withoutGhost === 0,
+    `the best is raced as a ghost on ${level}: ${withGhost} pixels change while the player stands still, ` +
+      `${withoutGhost} once "g" hides it`);
 
   // A try run to the finish with the keys is kept, and checks out natively:
   // on a map of the player's own whose finish is a few steps from the start.

@@ -18,6 +18,7 @@
 #include "platform/level_folders.h"
 #include "platform/ttf_font.h"
 #include "png_frames.h"
+#include "replay/ghost_run.h"
 #include "replay/headless_replay.h"
 #include "replay/recording_level.h"
 #include "replay/recording_reader.h"
@@ -31,7 +32,7 @@ namespace stickpuff::replay {
 
 const char* const HelpText =
     "usage: stickpuff-replay [--level LEVEL] [--trace] [--png DIR (--at LIST | --every K)]\n"
-    "                        [--stats] < script\n"
+    "                        [--ghost RUN] [--stats] < script\n"
     "       stickpuff-replay --verify RUN [--level LEVEL] [--json]\n"
     "       stickpuff-replay --list-levels | --help | --version\n"
     "Plays the game headless, one tick per frame on a clock that advances 16 ms a tick.\n"
@@ -62,12 +63,14 @@ const char* const HelpText =
     "  --png DIR    write the presented frames as DIR/frame-NNNNNN.png (DIR is created)\n"
     "  --at LIST    ... for these frame numbers, comma-separated (frames count from 1)\n"
     "  --every K    ... for every K-th frame: K, 2K, 3K, ...\n"
+    "  --ghost RUN  race the run in the file RUN, as 'stickpuff --ghost RUN' does: the\n"
+    "               frames show its figure see-through; the trace is the same with it\n"
     "  --stats      print frames, run time, most sprites alive, peak memory and the last\n"
     "               try's time in ticks if it reached the level's finish (else -) to stderr\n"
     "  --help       print this text\n"
     "  --version    print the version\n"
-    "Reads no file but standard input (or the run of --verify) and the level, and writes\n"
-    "none except under --png.\n"
+    "Reads no file but standard input (or the run of --verify), the level and the run of\n"
+    "--ghost, and writes none except under --png.\n"
     "Exit status: 0 done (--verify: it finishes), 1 a frame failed or a PNG could not be\n"
     "written, 2 bad input, and for --verify 3 and 4 as above.\n";
 
@@ -117,6 +120,11 @@ TReplayOptions ParseOptions(const std::vector<std::string>& args) {
       if (run.empty()) throw EUsageError("--verify needs a run's file");
       if (options.Verify) throw EUsageError("--verify is given twice");
       options.Verify = run;
+    } else if (arg == "--ghost") {
+      const std::string& run = value();
+      if (run.empty()) throw EUsageError("--ghost needs a run's file");
+      if (options.Ghost) throw EUsageError("--ghost is given twice");
+      options.Ghost = run;
     } else if (arg == "--json") {
       options.Json = true;
     } else if (arg == "--list-levels") {
@@ -141,8 +149,8 @@ TReplayOptions ParseOptions(const std::vector<std::string>& args) {
   }
   if (options.Help || options.Version || options.ListLevels) return options;
   if (options.Json && !options.Verify) throw EUsageError("--json needs --verify RUN");
-  if (options.Verify &&
-      (options.Trace || options.Stats || options.PngDir || have_at || options.PngEvery != 0)) {
+  if (options.Verify && (options.Trace || options.Stats || options.PngDir || have_at ||
+                         options.PngEvery != 0 || options.Ghost)) {
     throw EUsageError("--verify takes only --level and --json");
   }
   if ((have_at || options.PngEvery != 0) && !options.PngDir) {
@@ -167,12 +175,15 @@ int RunReplay(const TReplayOptions& options, std::istream& in, std::ostream& out
               std::ostream& err) {
   TRecording recording;
   world::TLevel level = world::BuiltInLevel();
+  std::shared_ptr<const app::TGhost> ghost;
   try {
     if (options.Level)
       level = app::LoadLevel(*options.Level, platform::ShippedLevelFolders(),
                              platform::SystemFileGate());
     recording = ReadRecording(in, "the script");
     CheckRecordedLevel(recording.Header, level, "the script");
+    // Played through first: one game at a time.
+    if (options.Ghost) ghost = ReadGhostFile(*options.Ghost, level);
   } catch (const std::exception& error) {
     err << "stickpuff-replay: " << error.what() << '\n';
     return ExitBadInput;
@@ -198,6 +209,7 @@ int RunReplay(const TReplayOptions& options, std::istream& in, std::ostream& out
   THeadlessOptions play;
   play.Font = &font;
   play.FullRedraw = app::FullRedrawAsked();
+  play.Ghost = ghost;
   play.OnTickError = [&](uint64_t frame, const std::exception& error) {
     // As the game's own loop does: show the error and go on with the next frame.
     err << "stickpuff-replay: frame " << frame << ": " << error.what() << '\n';

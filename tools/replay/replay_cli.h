@@ -30,6 +30,7 @@ struct TReplayOptions {
   bool ListLevels = false;
   std::optional<std::string> Level;             // a map file, or a shipped level's name
   std::optional<std::filesystem::path> Verify;  // the run to check
+  std::optional<std::filesystem::path> Ghost;   // the run raced, drawn in the frames
   bool Json = false;
   std::optional<std::filesystem::path> PngDir;
   std::set<uint64_t> PngAt;

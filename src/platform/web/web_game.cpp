@@ -48,6 +48,7 @@ TWebGame::TWebGame()
   // back to it.
   UseSettings();
   loop_.OnSoundAction = [this](settings::TGameAction action) { SoundKey(action); };
+  loop_.OnGhostAction = [this] { GhostKey(); };
   game_.UseBests(bests_, [](const std::string& line) { ReportBestsProblem(line); });
   finish_heard_ = run_.Run().TryFinished.Add([this](const replay::TGameRun::TFinishedTry& done) {
     if (!done.Played) {
@@ -173,16 +174,23 @@ void TWebGame::UseSettings() {
 // As on the desktop; the page, which keeps the settings, is told the new ones.
 void TWebGame::SoundKey(settings::TGameAction action) {
   game_.SoundKey(chosen_, action);
-  for (const char* name : {"volume", "muted"}) {
-    const std::string value = settings::SettingValue(chosen_, "sound", name, names_).value();
-    EM_ASM(
-        {
-          if (Module.onSettingChanged) {
-            Module.onSettingChanged(UTF8ToString($0), UTF8ToString($1), UTF8ToString($2));
-          }
-        },
-        "sound", name, value.c_str());
-  }
+  for (const char* name : {"volume", "muted"}) TellPage("sound", name);
+}
+
+void TWebGame::GhostKey() {
+  game_.GhostKey(chosen_);
+  TellPage("view", "ghost");
+}
+
+void TWebGame::TellPage(const char* section, const char* name) {
+  const std::string value = settings::SettingValue(chosen_, section, name, names_).value();
+  EM_ASM(
+      {
+        if (Module.onSettingChanged) {
+          Module.onSettingChanged(UTF8ToString($0), UTF8ToString($1), UTF8ToString($2));
+        }
+      },
+      section, name, value.c_str());
 }
 
 }  // namespace stickpuff::platform::web

@@ -93,6 +93,9 @@ class TWebGame {
   void FollowPage(const SDL_WindowEvent& event);
   void UseSettings();
   void SoundKey(settings::TGameAction action);
+  void GhostKey();
+  // Tells the page, which keeps the settings, one that a key changed.
+  void TellPage(const char* section, const char* name);
 
   TSDLClock clock_;
   TTTFFontRasterizer font_;
