@@ -15,7 +15,8 @@
 //      in the status line in one line; under a new name it lands on the board
 //      with the ticks the native --verify gives, the name's secret is kept in
 //      the browser, and the panel shows it;
-//   3. an entry opened from the panel plays the board's own file;
+//   3. an entry of the panel is raced as a ghost, or watched: the board's own
+//      file plays;
 //   4. served by a static server, the page hides the panel and says nothing;
 //      with ?board= naming the board, which allows that origin, it shows the
 //      board's top ten across origins.
@@ -25,7 +26,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {launch, newGamePage} from './support/browser.mjs';
 import {Checks, sleep} from './support/checks.mjs';
-import {evaluate, startGame, waitFor} from './support/game.mjs';
+import {WIDTH, evaluate, snapshot, startGame, state, waitFor} from './support/game.mjs';
 import {commandLine, runChecks} from './support/harness.mjs';
 import {serve} from './support/serve.mjs';
 
@@ -86,6 +87,7 @@ async function servedByTheBoard(browser, board, options, work, fromApi) {
   // A finish on the player's own map, which the board ranks too.
   await page.setInputFiles('#file', join(work, 'dash.tmx'));
   await waitFor(page, 'Module.ccall("stickpuff_level_name", "string", [], []) === "dash"', 5000);
+  await waitFor(page, "document.getElementById('board-level').textContent.includes('no runs yet')", 10000).catch(() => {});
   const emptyBoard = await evaluate(page, "document.getElementById('board-level').textContent");
   await page.focus('#canvas');
   await hold(page, 'ArrowRight', 3000);
@@ -132,16 +134,41 @@ async function servedByTheBoard(browser, board, options, work, fromApi) {
     `the name and its secret are kept in the browser, the panel lists the entry, and the finish is no longer offered: ${JSON.stringify(shownNow)}`,
   );
 
-  // An entry opened from the panel: the board's own file plays on its level.
+  // An entry raced from the panel: the board's file of it runs as a ghost
+  // from the level's start, moving while the player stands still.
   await page.selectOption('#level', 'hills');
-  await waitFor(page, `document.querySelector('#board-list li[data-run="${fromApi.id}"] button') !== null`, 10000);
-  await page.click(`#board-list li[data-run="${fromApi.id}"] button`);
+  await waitFor(page, `document.querySelector('#board-list li[data-run="${fromApi.id}"] .race') !== null`, 10000);
+  const racingBefore = await evaluate(page, 'Module._stickpuff_racing()');
+  const start = await state(page);
+  await page.focus('#canvas');
+  await hold(page, 'ArrowRight', 500);
+  const walked = await state(page);
+  await page.click(`#board-list li[data-run="${fromApi.id}"] .race`);
+  const racing = await waitFor(page, 'Module._stickpuff_racing() === 1', 10000).catch(() => false);
+  const back = await state(page);
+  const place = (s) => `${s.col}/${s.px}/${s.X}`;
+  const [, before] = await snapshot(page);
+  await sleep(600);
+  const [after] = await snapshot(page);
+  const [, afterPixels] = await snapshot(page);
+  let changed = 0;
+  for (let i = 100 * WIDTH * 3; i < before.rgb.length; i++) if (before.rgb[i] !== afterPixels.rgb[i]) changed++;
+  check(
+    racingBefore === 0 && racing && place(walked) !== place(start) && place(back) === place(start) && changed > 0 &&
+      (await statusText(page)) === `Racing api-runner's ${fromApi.time}.`,
+    `an entry raced from the panel runs as a ghost from the level's start (the player walked to ${place(walked)}, ` +
+      `is back at ${place(back)} as at the start ${place(start)}; ${changed} bytes of the view change while the ` +
+      `player stands, at tick ${after.frame}): ${JSON.stringify(await statusText(page))}`,
+  );
+
+  // An entry watched from the panel: the board's own file plays on its level.
+  await page.click(`#board-list li[data-run="${fromApi.id}"] .watch`);
   const opened = await waitFor(page, "document.getElementById('status').textContent.includes('board-" + fromApi.id + "-api-runner.rec')", 10000)
     .catch(() => false);
   check(
     opened && (await evaluate(page, 'Module._stickpuff_run_playing() === 1')) &&
       (await statusText(page)).includes(`it finishes in ${fromApi.time} (${fromApi.ticks} ticks)`),
-    `an entry opened from the panel plays the board's file of it: ${JSON.stringify(await statusText(page))}`,
+    `an entry watched from the panel plays the board's file of it: ${JSON.stringify(await statusText(page))}`,
   );
   // The browser reports the refused request it made; nothing else may show.
   const expected = 'error: Failed to load resource: the server responded with a status of 401 (Unauthorized)';

@@ -210,6 +210,34 @@ EMSCRIPTEN_KEEPALIVE double stickpuff_finished_try_ticks() {
   return game != nullptr ? static_cast<double>(game->FinishedTryTicks()) : 0;
 }
 
+// Races the recording the page wrote to `path` (an entry of a leaderboard,
+// `name`) as a ghost on the level played, which starts again. Returns "" when
+// it is raced, else the one line saying why not; the game then goes on as it was.
+EMSCRIPTEN_KEEPALIVE const char* stickpuff_race_run(const char* path, const char* name) {
+  static std::string refusal;
+  refusal.clear();
+  web::TWebGame* game = web::RunningGame();
+  if (game == nullptr) {
+    refusal = "the game has ended";
+    return refusal.c_str();
+  }
+  try {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(std::string(name) + ": the file could not be read");
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    game->RaceRun(text, name);
+  } catch (const std::exception& error) {
+    refusal = error.what();
+  }
+  return refusal.c_str();
+}
+
+// 1 while a ghost is raced on the level played, else 0.
+EMSCRIPTEN_KEEPALIVE int stickpuff_racing() {
+  const web::TWebGame* game = web::RunningGame();
+  return game != nullptr && game->Racing() ? 1 : 0;
+}
+
 // What a check of the run opened last found, in one line.
 EMSCRIPTEN_KEEPALIVE const char* stickpuff_opened_run_verdict() {
   const web::TWebGame* game = web::RunningGame();

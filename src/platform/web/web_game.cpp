@@ -14,6 +14,7 @@
 #include "platform/file_gate.h"
 #include "platform/level_folders.h"
 #include "platform/web/page_levels.h"
+#include "replay/ghost_run.h"
 #include "replay/opened_run.h"
 #include "replay/trace_line.h"
 #include "replay/verify_run.h"
@@ -132,6 +133,13 @@ void TWebGame::PlayRecording(const std::string& text, const std::string& name) {
   if (!verdict.Finished() && !verdict.Detail.empty()) opened_verdict_ += ": " + verdict.Detail;
   run_.PlayRecording(opened.Level, std::move(opened.Script));
   if (opened.OtherLevel) shipped_ = true;
+}
+
+void TWebGame::RaceRun(const std::string& text, const std::string& name) {
+  const world::TLevel level = Level();
+  game_.RaceRun(replay::ReadGhost(text, name, level));
+  // The race starts with the player at the start, as the ghost does.
+  Play(level, shipped_);
 }
 
 const std::string& TWebGame::TraceLine() {

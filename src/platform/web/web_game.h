@@ -64,6 +64,12 @@ class TWebGame {
   // Plays an opened recording from the start of its level between two frames.
   // Throws std::runtime_error when it cannot be played.
   void PlayRecording(const std::string& text, const std::string& name);
+  // Races the recording `text` (which messages call `name`) as a ghost on the
+  // level played, from its start again. Throws std::runtime_error, in one
+  // line, for a run that cannot be raced here (another level, unreadable).
+  void RaceRun(const std::string& text, const std::string& name);
+  // Whether a ghost is raced now (there is one for this level, and it shows).
+  bool Racing() const { return game_.Form().Racing(); }
   // What a check of the run opened last found, in one line, as the replay
   // tool's --verify says it: its finish and time, or why it is refused.
   const std::string& OpenedVerdict() const { return opened_verdict_; }
