@@ -30,7 +30,8 @@ import {tmpdir} from 'node:os';
 import {basename, join} from 'node:path';
 import {newGamePage} from './support/browser.mjs';
 import {Checks, sleep} from './support/checks.mjs';
-import {HEIGHT, WIDTH, dropFile, evaluate, snapshot, startGame, state, ticks, waitFor, waitTicking} from './support/game.mjs';
+import {HEIGHT, WIDTH, dropFile, evaluate, playerBox, snapshot, startGame, state, ticks, waitFor, waitTicking} from './support/game.mjs';
+import {inside} from './support/images.mjs';
 import {commandLine, runChecks, withServedBrowser} from './support/harness.mjs';
 
 const checks = new Checks('runs');
@@ -292,12 +293,15 @@ async function bests(page, base, options, work) {
   }, level);
   await waitFor(page, `Module.ccall("stickpuff_level_name", "string", [], []) === ${JSON.stringify(level)}`, 5000);
   const changedWhileStill = async () => {
-    const [, before] = await snapshot(page);
+    const [stateBefore, before] = await snapshot(page);
     await sleep(600);
-    const [, after] = await snapshot(page);
+    const [stateAfter, after] = await snapshot(page);
+    // The player's own figure may still settle or turn: only the rest counts.
+    const own = [playerBox(stateBefore), playerBox(stateAfter)];
     let changed = 0;
     for (let y = 100; y < HEIGHT; y++) {  // below the heads-up text, the timer and the notice
       for (let x = 0; x < WIDTH; x++) {
+        if (own.some((box) => inside(x, y, box))) continue;
         const i = (y * WIDTH + x) * 3;
         if (before.rgb[i] !== after.rgb[i] || before.rgb[i + 1] !== after.rgb[i + 1] || before.rgb[i + 2] !== after.rgb[i + 2]) changed++;
       }
