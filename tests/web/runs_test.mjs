@@ -284,6 +284,20 @@ async function bests(page, base, options, work) {
     `the level menu shows the best kept for ${level} (${JSON.stringify(label)}) and none for the others (${others})`,
   );
 
+  // A committed run that reaches the finish, opened in the page: checked, it
+  // finishes at the tick the native check gives, and a run played is nobody's best.
+  const committed = new URL('../levels/hills.rec', import.meta.url).pathname;
+  const nativeFinish = /^finish: tick (\d+) \((.*)\)$/m.exec(
+    spawnSync(options.replay, ['--verify', committed], {encoding: 'utf8'}).stdout);
+  const keptBefore = (await kept()).length;
+  await page.setInputFiles('[data-control="open-run"]', committed);
+  await waitFor(page, 'Module.ccall("stickpuff_level_name", "string", [], []) === "hills"', 5000);
+  const saidOfIt = await statusText(page);
+  check(nativeFinish && saidOfIt.includes(`(checked: it finishes in ${nativeFinish[2]} (${nativeFinish[1]} ticks))`),
+    `hills' committed run opened in the page checks out as natively (${nativeFinish && nativeFinish[1]} ticks): ${JSON.stringify(saidOfIt)}`);
+  await waitFor(page, 'Module._stickpuff_run_playing() === 0', 60000);
+  check((await kept()).length === keptBefore, 'played to its finish in the page, it is kept as nobody\'s best');
+
   // The best is raced as a ghost: on its level, with the player standing
   // still, the view changes only while the ghost is shown ("g" hides it).
   await page.evaluate((name) => {
