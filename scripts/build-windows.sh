@@ -160,6 +160,12 @@ for run in "${runs[@]}"; do
     "$top/stickpuff-replay.exe" --level "$level" --trace <"$run") ||
     die "playing the level $level with the zip's stickpuff-replay.exe"
   [ "$zipped_trace" = "$linux_trace" ] || die "checking the zip (it plays the level $level otherwise)"
+  # Each committed run finishes, and the zip's check says so in the same words.
+  linux_verdict=$("$native/stickpuff-replay" --verify "$run") || die "the Linux tool refuses $run"
+  zipped_verdict=$("$root/scripts/windows/with-wine.sh" /usr/lib/wine/wine64 \
+    "$top/stickpuff-replay.exe" --verify "Z:${run//\//\\}") || die "the zip's stickpuff-replay.exe refuses $run"
+  [ "$zipped_verdict" = "$linux_verdict" ] ||
+    die "checking the zip (it checks $level's run otherwise: $zipped_verdict)"
 done
 echo "$(basename "$zip"): $(stat -c %s "$zip") bytes"
 (cd "$top" && find . -type f -printf '  %P  %s bytes\n' | sort)

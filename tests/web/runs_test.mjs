@@ -30,7 +30,8 @@ import {tmpdir} from 'node:os';
 import {basename, join} from 'node:path';
 import {newGamePage} from './support/browser.mjs';
 import {Checks, sleep} from './support/checks.mjs';
-import {HEIGHT, WIDTH, dropFile, evaluate, snapshot, startGame, state, ticks, waitFor, waitTicking} from './support/game.mjs';
+import {HEIGHT, WIDTH, dropFile, evaluate, playerBox, snapshot, startGame, state, ticks, waitFor, waitTicking} from './support/game.mjs';
+import {inside} from './support/images.mjs';
 import {commandLine, runChecks, withServedBrowser} from './support/harness.mjs';
 
 const checks = new Checks('runs');
@@ -283,6 +284,20 @@ async function bests(page, base, options, work) {
     `the level menu shows the best kept for ${level} (${JSON.stringify(label)}) and none for the others (${others})`,
   );
 
+  // A committed run that reaches the finish, opened in the page: checked, it
+  // finishes at the tick the native check gives, and a run played is nobody's best.
+  const committed = new URL('../levels/hills.rec', import.meta.url).pathname;
+  const nativeFinish = /^finish: tick (\d+) \((.*)\)$/m.exec(
+    spawnSync(options.replay, ['--verify', committed], {encoding: 'utf8'}).stdout);
+  const keptBefore = (await kept()).length;
+  await page.setInputFiles('[data-control="open-run"]', committed);
+  await waitFor(page, 'Module.ccall("stickpuff_level_name", "string", [], []) === "hills"', 5000);
+  const saidOfIt = await statusText(page);
+  check(nativeFinish && saidOfIt.includes(`(checked: it finishes in ${nativeFinish[2]} (${nativeFinish[1]} ticks))`),
+    `hills' committed run opened in the page checks out as natively (${nativeFinish && nativeFinish[1]} ticks): ${JSON.stringify(saidOfIt)}`);
+  await waitFor(page, 'Module._stickpuff_run_playing() === 0', 60000);
+  check((await kept()).length === keptBefore, 'played to its finish in the page, it is kept as nobody\'s best');
+
   // The best is raced as a ghost: on its level, with the player standing
   // still, the view changes only while the ghost is shown ("g" hides it).
   await page.evaluate((name) => {
@@ -292,12 +307,15 @@ async function bests(page, base, options, work) {
   }, level);
   await waitFor(page, `Module.ccall("stickpuff_level_name", "string", [], []) === ${JSON.stringify(level)}`, 5000);
   const changedWhileStill = async () => {
-    const [, before] = await snapshot(page);
+    const [stateBefore, before] = await snapshot(page);
     await sleep(600);
-    const [, after] = await snapshot(page);
+    const [stateAfter, after] = await snapshot(page);
+    // The player's own figure may still settle or turn: only the rest counts.
+    const own = [playerBox(stateBefore), playerBox(stateAfter)];
     let changed = 0;
     for (let y = 100; y < HEIGHT; y++) {  // below the heads-up text, the timer and the notice
       for (let x = 0; x < WIDTH; x++) {
+        if (own.some((box) => inside(x, y, box))) continue;
         const i = (y * WIDTH + x) * 3;
         if (before.rgb[i] !== after.rgb[i] || before.rgb[i + 1] !== after.rgb[i + 1] || before.rgb[i + 2] !== after.rgb[i + 2]) changed++;
       }
