@@ -26,7 +26,8 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {launch, newGamePage} from './support/browser.mjs';
 import {Checks, sleep} from './support/checks.mjs';
-import {WIDTH, evaluate, snapshot, startGame, state, waitFor} from './support/game.mjs';
+import {HEIGHT, WIDTH, evaluate, playerBox, snapshot, startGame, state, waitFor} from './support/game.mjs';
+import {inside} from './support/images.mjs';
 import {commandLine, runChecks} from './support/harness.mjs';
 import {serve} from './support/serve.mjs';
 
@@ -147,17 +148,25 @@ async function servedByTheBoard(browser, board, options, work, fromApi) {
   const racing = await waitFor(page, 'Module._stickpuff_racing() === 1', 10000).catch(() => false);
   const back = await state(page);
   const place = (s) => `${s.col}/${s.px}/${s.X}`;
-  const [, before] = await snapshot(page);
+  const [stateBefore, before] = await snapshot(page);
   await sleep(600);
-  const [after] = await snapshot(page);
-  const [, afterPixels] = await snapshot(page);
+  const [after, afterPixels] = await snapshot(page);
+  // Below the heads-up text and the timer, and not the player's own figure.
+  const own = [playerBox(stateBefore), playerBox(after)];
   let changed = 0;
-  for (let i = 100 * WIDTH * 3; i < before.rgb.length; i++) if (before.rgb[i] !== afterPixels.rgb[i]) changed++;
+  for (let y = 100; y < HEIGHT; y++) {
+    for (let x = 0; x < WIDTH; x++) {
+      if (own.some((box) => inside(x, y, box))) continue;
+      const i = (y * WIDTH + x) * 3;
+      if (before.rgb[i] !== afterPixels.rgb[i] || before.rgb[i + 1] !== afterPixels.rgb[i + 1] ||
+          before.rgb[i + 2] !== afterPixels.rgb[i + 2]) changed++;
+    }
+  }
   check(
     racingBefore === 0 && racing && place(walked) !== place(start) && place(back) === place(start) && changed > 0 &&
       (await statusText(page)) === `Racing api-runner's ${fromApi.time}.`,
     `an entry raced from the panel runs as a ghost from the level's start (the player walked to ${place(walked)}, ` +
-      `is back at ${place(back)} as at the start ${place(start)}; ${changed} bytes of the view change while the ` +
+      `is back at ${place(back)} as at the start ${place(start)}; ${changed} pixels beside the player change while the ` +
       `player stands, at tick ${after.frame}): ${JSON.stringify(await statusText(page))}`,
   );
 
