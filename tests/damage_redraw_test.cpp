@@ -20,7 +20,6 @@
 #include "app/ghost.h"
 #include "app/ghost_figure.h"
 #include "app/platform_services.h"
-#include "common/unit_state.h"
 #include "engine/dx_input.h"
 #include "engine/dx_sound.h"
 #include "platform/client_area.h"
@@ -33,6 +32,7 @@
 #include "replay/replay_script.h"
 #include "replay/scripted_input.h"
 #include "replay/trace_line.h"
+#include "replay/unit_state.h"
 #include "soak_generator.h"
 #include "world/level_file.h"
 
@@ -71,12 +71,12 @@ std::vector<replay::TInputs> FramesOf(const std::string& script_text) {
 struct TTurn {
   std::function<void()> frame;
   app::TForm1* form = nullptr;
-  tools::TUnitState state;
+  replay::TUnitState state;
 
   void Play(const std::function<void()>& step) {
     state.Put();
     step();
-    state = tools::TUnitState::Take();
+    state = replay::TUnitState::Take();
   }
   std::string TraceLine(uint64_t frame_number) {
     std::string line;
@@ -95,8 +95,8 @@ struct TTurn {
 
 // Whether the two games are in the same state after frame `n`.
 void ExpectSameGame(TTurn& a, TTurn& b, uint64_t n, const std::string& during) {
-  const tools::TUnitState& x = a.state;
-  const tools::TUnitState& y = b.state;
+  const replay::TUnitState& x = a.state;
+  const replay::TUnitState& y = b.state;
   ASSERT_TRUE(x.TileMap == y.TileMap && x.ScrollCol == y.ScrollCol &&
               x.ScrollPixelX == y.ScrollPixelX && x.InAir == y.InAir &&
               x.VelocityY == y.VelocityY && x.ViewShiftX == y.ViewShiftX &&
@@ -112,10 +112,10 @@ TEST(DamageAgainstWholeFrames, TheTwentyThousandFrameSoakScriptDrawsTheSamePixel
   ASSERT_EQ(frames.size(), 20000u);
   platform::TTTFFontRasterizer font;  // the heads-up text drawn as the game draws it
   replay::TReplayGame changes(font);
-  TTurn changes_turn{[&] { changes.Frame(); }, &changes.Form(), tools::TUnitState::Take()};
+  TTurn changes_turn{[&] { changes.Frame(); }, &changes.Form(), replay::TUnitState::Take()};
   replay::TReplayGame whole(font);
   whole.Form().DXDraw1.FullRedraw = true;
-  TTurn whole_turn{[&] { whole.Frame(); }, &whole.Form(), tools::TUnitState::Take()};
+  TTurn whole_turn{[&] { whole.Frame(); }, &whole.Form(), replay::TUnitState::Take()};
 
   int64_t damaged = 0;
   int64_t partial_frames = 0;
@@ -272,9 +272,9 @@ int CompareWindows(const std::vector<TEvent>& events, size_t frames,
                    const std::function<void(TWindowGame&)>& prepare = nullptr,
                    const std::function<void(TWindowGame&)>& observe = nullptr) {
   TWindowGame changes(false);
-  TTurn changes_turn{[&] { changes.Frame(); }, changes.form.get(), tools::TUnitState::Take()};
+  TTurn changes_turn{[&] { changes.Frame(); }, changes.form.get(), replay::TUnitState::Take()};
   TWindowGame whole(true);
-  TTurn whole_turn{[&] { whole.Frame(); }, whole.form.get(), tools::TUnitState::Take()};
+  TTurn whole_turn{[&] { whole.Frame(); }, whole.form.get(), replay::TUnitState::Take()};
   if (prepare) {
     changes_turn.Play([&] { prepare(changes); });
     whole_turn.Play([&] { prepare(whole); });

@@ -14,13 +14,13 @@
 #include "app/form1.h"
 #include "app/platform_services.h"
 #include "clouds/random.h"
-#include "common/unit_state.h"
 #include "engine/dx_input.h"
 #include "engine/dx_sound.h"
 #include "engine/platform_interfaces.h"
 #include "platform/ttf_font.h"
 #include "player/player.h"
 #include "player/player_state.h"
+#include "replay/unit_state.h"
 #include "world/level.h"
 
 namespace stickpuff::bench {
@@ -69,7 +69,7 @@ class TScene {
 
   // This scene's game takes over the shared state, which Leave() keeps for it.
   void Enter() { state_.Put(); }
-  void Leave() { state_ = tools::TUnitState::Take(); }
+  void Leave() { state_ = replay::TUnitState::Take(); }
 
   void Frame() {
     const int at = step_++ % LoopFrames;
@@ -118,7 +118,7 @@ class TScene {
 
  private:
   TSceneKind kind_;
-  tools::TUnitState state_;
+  replay::TUnitState state_;
   engine::TManualClock clock_;
   engine::TNullPresenter presenter_;
   platform::TTTFFontRasterizer font_;

@@ -1,7 +1,8 @@
 #pragma once
 // The game's unit-level state (the map, the scroll, the player's shared state
 // and the random source), taken and put back, so that two games can play by
-// turns in one process, each on its own.
+// turns in one process, each on its own, and a run replayed headless between
+// two ticks of a game under way leaves that game as it was.
 
 #include <cstdint>
 
@@ -9,7 +10,7 @@
 #include "player/player_state.h"
 #include "world/level.h"
 
-namespace stickpuff::tools {
+namespace stickpuff::replay {
 
 struct TUnitState {
   world::TTileMap TileMap{};
@@ -44,4 +45,4 @@ struct TUnitState {
   }
 };
 
-}  // namespace stickpuff::tools
+}  // namespace stickpuff::replay
