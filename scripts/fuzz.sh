@@ -1,34 +1,63 @@
 #!/usr/bin/env bash
 # Fuzzes the readers of stored data (pictures, waves, form design, level maps
-# in XML and JSON, recordings, the settings file, the board's requests) with libFuzzer under ASan + UBSan: builds the
-# targets with clang into build/fuzz and runs each for a bounded time.
+# in XML and JSON, recordings, the settings file, the board's requests) with
+# libFuzzer under ASan + UBSan: builds the targets with clang into build/fuzz
+# and runs each for a bounded time.
 #   scripts/fuzz.sh [seconds-per-target]    (default 60)
+# Or one reader for a count of inputs, as fast as it goes: without the
+# sanitizers (build/fuzz-fast), on every processor, the count split between them.
+#   scripts/fuzz.sh --runs COUNT READER     (e.g. --runs 10000000 settings)
 # Seeds come from fuzz/corpus/<reader>/ (checked in, never written to); what
 # the fuzzer learns goes to build/fuzz/corpus/<reader>/, and any crashing input
 # to build/fuzz/findings/. Exits non-zero on a finding.
 set -euo pipefail
-seconds=${1:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
+readers=(dib wave design tmx tmj recording settings board_request)
 build=$root/build/fuzz
+runs=
+if [ "${1:-}" = --runs ]; then
+  [ $# -eq 3 ] || { echo "usage: $0 --runs COUNT READER" >&2; exit 2; }
+  runs=$2
+  readers=("$3")
+  build=$root/build/fuzz-fast
+  sanitize=OFF
+else
+  seconds=${1:-60}
+  sanitize=ON
+fi
 
-cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target fuzz_dib fuzz_wave fuzz_design \
-  fuzz_tmx fuzz_tmj fuzz_recording fuzz_settings fuzz_board_request >/dev/null
+cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DSTICKPUFF_FUZZ_SANITIZE=$sanitize >/dev/null
+cmake --build "$build" -j"$(nproc)" --target "${readers[@]/#/fuzz_}" >/dev/null
 
 status=0
-for reader in dib wave design tmx tmj recording settings board_request; do
-  mkdir -p "$build/corpus/$reader" "$build/findings"
+for reader in "${readers[@]}"; do
+  corpus=$root/build/fuzz/corpus/$reader
+  findings=$root/build/fuzz/findings
+  mkdir -p "$corpus" "$findings"
   log=$build/$reader.log
-  if "$build/fuzz_$reader" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$build/findings/$reader-" \
-      "$build/corpus/$reader" "$root/fuzz/corpus/$reader" >"$log" 2>&1; then
-    result="no findings"
+  common=(-max_len=8192 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+    -artifact_prefix="$findings/$reader-")
+  if [ -n "$runs" ]; then
+    # One process a processor, each with its share of the inputs; they share
+    # what they learn through the corpus folder, and libFuzzer copies each
+    # one's log into the main one as it ends.
+    jobs=$(nproc)
+    limit=(-runs=$(((runs + jobs - 1) / jobs)) -jobs="$jobs" -workers="$jobs")
+    rm -f "$build"/fuzz-*.log
+    (cd "$build" && "$build/fuzz_$reader" "${limit[@]}" "${common[@]}" \
+      "$corpus" "$root/fuzz/corpus/$reader" >"$log" 2>&1) && result="no findings" || result=failed
   else
-    result="FINDING, see $log and $build/findings/"
+    "$build/fuzz_$reader" -max_total_time="$seconds" "${common[@]}" \
+      "$corpus" "$root/fuzz/corpus/$reader" >"$log" 2>&1 && result="no findings" || result=failed
+    limit=()
+  fi
+  if [ "$result" != "no findings" ]; then
+    result="FINDING, see $log and $findings/"
     status=1
   fi
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-  corpus=$(find "$build/corpus/$reader" -type f | wc -l)
-  echo "fuzz_$reader: ${runs:-?} runs in ${seconds}s, corpus $corpus, $result"
+  done_runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | awk '{ n += $1 } END { print n + 0 }')
+  kept=$(find "$corpus" -type f | wc -l)
+  echo "fuzz_$reader: $done_runs runs${runs:+ (of $runs asked)}${seconds:+ in ${seconds}s}, corpus $kept, $result"
 done
 exit $status

@@ -41,11 +41,14 @@ class Response:
         return f"{self.status} {self.body[:300]!r}"
 
 
-def request(port, method, path, body=None, headers=None, source="127.0.0.1", timeout=30):
+def request(port, method, path, body=None, headers=None, source=None, timeout=30):
     """One request on a connection of its own, from `source` (any 127.x.y.z
-    address is this machine's, so tests can be several clients at once)."""
+    address is this machine's, so tests can be several clients at once).
+    Without one, the connection is not bound before it connects: a bind
+    picks a port no socket uses, which under load means searching past
+    thousands in TIME_WAIT, and that search took a whole processor."""
     connection = http.client.HTTPConnection("127.0.0.1", port, timeout=timeout,
-                                            source_address=(source, 0))
+                                            source_address=(source, 0) if source else None)
     try:
         connection.request(method, path, body=body, headers=headers or {})
         answer = connection.getresponse()
@@ -90,7 +93,7 @@ class Board:
             raise RuntimeError("the board did not start: " + "\n".join(self.lines[-10:]))
         return self
 
-    def request(self, method, path, body=None, headers=None, source="127.0.0.1", timeout=30):
+    def request(self, method, path, body=None, headers=None, source=None, timeout=30):
         return request(self.port, method, path, body, headers, source, timeout)
 
     def get(self, path, **kw):

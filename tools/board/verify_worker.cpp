@@ -1,5 +1,6 @@
 #include "verify_worker.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +21,19 @@ namespace {
 
 constexpr int WorkerNiceness = 10;
 
+// Each check builds a whole game (its pictures, its drawing surface, the
+// level's map) and drops it again. Left to its defaults, the allocator hands
+// blocks that size back to the system after every check and has the kernel
+// map and zero them anew for the next: more than half of a worker's time
+// went there. Kept in the worker's heap, the next check reuses them.
+constexpr int KeptBlockBytes = 32 << 20;  // the allocator's largest threshold
+constexpr int KeptFreeBytes = 256 << 20;
+
+void KeepBlocksBetweenChecks() {
+  mallopt(M_MMAP_THRESHOLD, KeptBlockBytes);
+  mallopt(M_TRIM_THRESHOLD, KeptFreeBytes);
+}
+
 }  // namespace
 
 int RunVerifyWorker(const TBoardOptions& options) {
@@ -29,6 +43,7 @@ int RunVerifyWorker(const TBoardOptions& options) {
   if (nice(WorkerNiceness) == -1) {
     // Unchanged priority: the board still works, reads only wait longer.
   }
+  KeepBlocksBetweenChecks();
   const std::optional<std::filesystem::path> added =
       options.DataDir ? std::optional<std::filesystem::path>(AddedLevelsIn(*options.DataDir))
                       : std::nullopt;
