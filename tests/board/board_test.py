@@ -639,7 +639,13 @@ class FaultTests(BoardCase):
                         f.flush()
                 except OSError:
                     pass
-            answers = [board.submit(run, f"filler{i}") for i, run in enumerate(copies(60))]
+            # Runs until the disk refuses one, and a few after it: each is a
+            # whole check, slow under the sanitizers.
+            answers = []
+            for i, run in enumerate(copies(60)):
+                answers.append(board.submit(run, f"filler{i}"))
+                if sum(a.status == 507 for a in answers) == 3:
+                    break
             statuses = {a.status for a in answers}
             self.assertIn(507, statuses, answers[-1])
             full = next(a for a in answers if a.status == 507)
