@@ -20,6 +20,29 @@
 
 namespace web = stickpuff::platform::web;
 
+namespace {
+
+// Reads the run file the page wrote to `path` in the game's file system (the
+// file `name` the player chose) and hands its text to `use` on the running
+// game. Returns "" when that went, else the one line saying why not.
+std::string WithRunFile(const char* path, const char* name,
+                        void (web::TWebGame::*use)(const std::string& text,
+                                                   const std::string& name)) {
+  web::TWebGame* game = web::RunningGame();
+  if (game == nullptr) return "the game has ended";
+  try {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(std::string(name) + ": the file could not be read");
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    (game->*use)(text, name);
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return {};
+}
+
+}  // namespace
+
 // The game's start, which main makes, made again once the game has ended: the
 // page then goes on in place rather than loading itself again. Returns 0 when
 // the game runs.
@@ -180,20 +203,7 @@ EMSCRIPTEN_KEEPALIVE const char* stickpuff_run_text() {
 // not; the game then goes on as it was.
 EMSCRIPTEN_KEEPALIVE const char* stickpuff_open_run(const char* path, const char* name) {
   static std::string refusal;
-  refusal.clear();
-  web::TWebGame* game = web::RunningGame();
-  if (game == nullptr) {
-    refusal = "the game has ended";
-    return refusal.c_str();
-  }
-  try {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(std::string(name) + ": the file could not be read");
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    game->PlayRecording(text, name);
-  } catch (const std::exception& error) {
-    refusal = error.what();
-  }
+  refusal = WithRunFile(path, name, &web::TWebGame::PlayRecording);
   return refusal.c_str();
 }
 
@@ -215,20 +225,7 @@ EMSCRIPTEN_KEEPALIVE double stickpuff_finished_try_ticks() {
 // it is raced, else the one line saying why not; the game then goes on as it was.
 EMSCRIPTEN_KEEPALIVE const char* stickpuff_race_run(const char* path, const char* name) {
   static std::string refusal;
-  refusal.clear();
-  web::TWebGame* game = web::RunningGame();
-  if (game == nullptr) {
-    refusal = "the game has ended";
-    return refusal.c_str();
-  }
-  try {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(std::string(name) + ": the file could not be read");
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    game->RaceRun(text, name);
-  } catch (const std::exception& error) {
-    refusal = error.what();
-  }
+  refusal = WithRunFile(path, name, &web::TWebGame::RaceRun);
   return refusal.c_str();
 }
 
