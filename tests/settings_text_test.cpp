@@ -106,6 +106,36 @@ TEST(SettingsText, EverySettingIsReadBackAsItWasWritten) {
   }
 }
 
+// Found by the settings fuzzer: forty lines binding walk_left to the key
+// named U+0CDA were read as forty bindings, and written back on one line
+// (a line could go on below only before a Latin letter, a digit, @, + or -)
+// too long to be read again.
+TEST(SettingsText, AnyKeysListGoesOnBelowAndAKeyListedTwiceIsOneBinding) {
+  std::string file = "[keys]\n";
+  for (int i = 0; i < 40; ++i) file += "walk_left=\xE0\xB3\x9A\n";
+  file += "[pad]\njump = a, x, a\n";
+  const TReadSettings repeated = ReadSettingsText(file, kNames);
+  EXPECT_TRUE(repeated.Problems.empty()) << repeated.Problems.front().What;
+  EXPECT_EQ(FormatKeys(repeated.Settings.Bindings.KeysOf(TGameAction::WalkLeft), kNames),
+            "\xE0\xB3\x9A");
+  EXPECT_EQ(FormatPadControls(repeated.Settings.Bindings.PadOf(TGameAction::Jump), kNames), "a, x");
+
+  TSettings settings = DefaultSettings(kNames);
+  settings.Bindings.Keys[IndexOf(TGameAction::WalkLeft)] = Keys(
+      "\xC3\xA0, \xC3\xA1, \xC3\xA2, \xC3\xA3, \xC3\xA4, \xC3\xA5, \xC3\xA6, \xC3\xA7, "
+      "\xC3\xA8, \xC3\xA9, \xC3\xAA, \xC3\xAB, \xC3\xAC, \xC3\xAD, \xC3\xAE, \xC3\xAF, "
+      "\xC3\xB1, \xC3\xB2, \xC3\xB3, \xC3\xB4, \xC3\xB5, \xC3\xB6, \xC3\xB8, \xC3\xB9, "
+      "\xC3\xBA, \xC3\xBB, \xC3\xBC, [, ], ', /, \\, ., `, =, \xE0\xB3\x9A");
+  const std::string text = SettingsText(settings, kNames);
+  const TReadSettings read = ReadSettingsText(text, kNames);
+  EXPECT_TRUE(read.Problems.empty()) << read.Problems.front().What << '\n' << text;
+  EXPECT_EQ(read.Settings, settings) << text;
+  for (size_t start = 0, end; start < text.size(); start = end + 1) {
+    end = text.find('\n', start);
+    EXPECT_LE(end - start, kMaxSettingsLine) << text.substr(start, end - start);
+  }
+}
+
 TEST(SettingsText, APlayerMayWriteNamesAsTheyLikeAndListsOnSeveralLines) {
   const TReadSettings read = ReadSettingsText(
       "\xEF\xBB\xBF; written on Windows\r\n"

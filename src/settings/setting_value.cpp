@@ -59,9 +59,12 @@ std::optional<std::string> Flag(std::string_view value, const std::string& what,
 }
 
 template <class T>
-void Put(std::vector<T>& list, std::vector<T> parsed, bool adds) {
+void Put(std::vector<T>& list, const std::vector<T>& parsed, bool adds) {
   if (!adds) list.clear();
-  list.insert(list.end(), parsed.begin(), parsed.end());
+  // A control listed twice for one action is one binding, and is written once.
+  for (const T& item : parsed) {
+    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "settings/settings_text.h"
 
-#include <cctype>
 #include <string>
 
 #include "settings/binding_text.h"
@@ -22,9 +21,10 @@ std::string Line(TGameAction action, const std::string& list) {
   for (size_t start = 0; start < list.size();) {
     size_t end = list.find(", ", start);
     end = end == std::string::npos ? list.size() : end;
-    // A line that goes on must not begin with what would make it a comment.
-    const unsigned char first = static_cast<unsigned char>(list[start]);
-    const bool may_begin = std::isalnum(first) != 0 || first == '@' || first == '+' || first == '-';
+    // A line that goes on must not begin with what would make it a comment;
+    // anything else may begin it, a key named by a letter of any script too.
+    const char first = list[start];
+    const bool may_begin = first != ';' && first != '#';
     if (start > 0 && may_begin && text.size() - line_start + (end - start) > kListLineWidth) {
       text.resize(text.size() - 2);  // no comma ends a line: it would begin an empty name
       text += "\n  ";
