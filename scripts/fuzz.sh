@@ -30,13 +30,13 @@ cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYP
   -DSTICKPUFF_FUZZ_SANITIZE=$sanitize >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${readers[@]/#/fuzz_}" >/dev/null
 
-status=0
-for reader in "${readers[@]}"; do
-  corpus=$root/build/fuzz/corpus/$reader
-  findings=$root/build/fuzz/findings
+# fuzz_one READER: runs one reader's fuzzer and prints its line; fails on a finding.
+fuzz_one() {
+  local reader=$1 result limit jobs done_runs kept
+  local corpus=$root/build/fuzz/corpus/$reader findings=$root/build/fuzz/findings
+  local log=$build/$reader.log
   mkdir -p "$corpus" "$findings"
-  log=$build/$reader.log
-  common=(-max_len=8192 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+  local common=(-max_len=8192 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
     -artifact_prefix="$findings/$reader-")
   if [ -n "$runs" ]; then
     # One process a processor, each with its share of the inputs; they share
@@ -50,14 +50,33 @@ for reader in "${readers[@]}"; do
   else
     "$build/fuzz_$reader" -max_total_time="$seconds" "${common[@]}" \
       "$corpus" "$root/fuzz/corpus/$reader" >"$log" 2>&1 && result="no findings" || result=failed
-    limit=()
-  fi
-  if [ "$result" != "no findings" ]; then
-    result="FINDING, see $log and $findings/"
-    status=1
   fi
   done_runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | awk '{ n += $1 } END { print n + 0 }')
   kept=$(find "$corpus" -type f | wc -l)
-  echo "fuzz_$reader: $done_runs runs${runs:+ (of $runs asked)}${seconds:+ in ${seconds}s}, corpus $kept, $result"
-done
+  if [ "$result" != "no findings" ]; then
+    echo "fuzz_$reader: $done_runs runs, corpus $kept, FINDING, see $log and $findings/"
+    return 1
+  fi
+  echo "fuzz_$reader: $done_runs runs${runs:+ (of $runs asked)}${seconds:+ in ${seconds}s}, corpus $kept, no findings"
+}
+
+status=0
+if [ -n "$runs" ]; then
+  fuzz_one "${readers[0]}" || status=1
+else
+  # Each fuzzer is one process: as many at once as there are processors.
+  running=0
+  for reader in "${readers[@]}"; do
+    if ((running >= $(nproc))); then
+      wait -n || status=1
+      running=$((running - 1))
+    fi
+    fuzz_one "$reader" &
+    running=$((running + 1))
+  done
+  while ((running > 0)); do
+    wait -n || status=1
+    running=$((running - 1))
+  done
+fi
 exit $status
