@@ -58,6 +58,28 @@ def request(port, method, path, body=None, headers=None, source=None, timeout=30
         connection.close()
 
 
+def requests_on_one_connection(port, method, path, count, source=None, timeout=30):
+    """`count` requests one after another on one kept-alive connection, as a
+    client in a hurry sends them. Each on a connection of its own would also
+    meet the per-address connection cap whenever the board has not yet seen
+    the last one closed; on one connection, only the rate limit answers."""
+    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=timeout,
+                                            source_address=(source, 0) if source else None)
+    answers = []
+    try:
+        for _ in range(count):
+            connection.request(method, path)
+            answer = connection.getresponse()
+            data = answer.read()
+            if answer.will_close:
+                raise AssertionError(f"the board closed the connection after a {answer.status}")
+            answers.append(Response(answer.status,
+                                    {k.lower(): v for k, v in answer.getheaders()}, data))
+    finally:
+        connection.close()
+    return answers
+
+
 class Board:
     """One stickpuff-board process; its log lines are kept in `lines`."""
 

@@ -22,7 +22,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from board_harness import Board, PostgresCluster, request  # noqa: E402
+from board_harness import Board, PostgresCluster, request, requests_on_one_connection  # noqa: E402
 
 EXE, RUNS, BACKEND = sys.argv[1], sys.argv[2], sys.argv[3]
 del sys.argv[1:4]
@@ -399,7 +399,8 @@ class HostileTests(BoardCase):
         self.assertStillServing()
 
     def test_a_flood_from_one_address_is_told_to_wait(self):
-        answers = [self.board.get("/api/levels", source="127.0.0.3") for _ in range(40)]
+        answers = requests_on_one_connection(self.board.port, "GET", "/api/levels", 40,
+                                             source="127.0.0.3")
         statuses = [a.status for a in answers]
         self.assertIn(429, statuses)
         self.assertGreaterEqual(statuses.count(200), 20)  # the burst: four seconds' worth
