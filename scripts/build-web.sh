@@ -64,7 +64,7 @@ if [ -f "$build/CMakeCache.txt" ] && ! grep -qxF "STICKPUFF_WEB_PREFIX:PATH=$pre
 fi
 # The packages are named one by one: emscripten's sysroot holds an SDL2
 # package of its own, which means its SDL port that downloads from the internet.
-emcmake cmake "${fresh[@]}" -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+emcmake cmake "${fresh[@]}" -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON \
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
   -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DSDL2_ttf_DIR="$prefix/lib/cmake/SDL2_ttf" \
   -DSDL2_image_DIR="$prefix/lib/cmake/SDL2_image" -DSTICKPUFF_WEB_PREFIX="$prefix" \

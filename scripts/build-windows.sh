@@ -93,7 +93,7 @@ fi
 cmake "${fresh[@]}" -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DSTICKPUFF_WINDOWS_PREFIX="$prefix" -DSTICKPUFF_WINE_PREFIX="$wine_prefix" \
   -DSTICKPUFF_HOST_TOOLS="$host_tools_file" \
-  -DSTICKPUFF_NATIVE_BUILD="$native" -DCMAKE_BUILD_TYPE=Release \
+  -DSTICKPUFF_NATIVE_BUILD="$native" -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON \
   "${cmake_options[@]}" >/dev/null || die "configuring the Windows build"
 # Test discovery runs the test .exe under Wine as part of the build.
 "$root/scripts/windows/with-wine.sh" cmake --build "$build" -j"$jobs" || die "the Windows build"

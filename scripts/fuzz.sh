@@ -27,7 +27,7 @@ else
 fi
 
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSTICKPUFF_FUZZ_SANITIZE=$sanitize >/dev/null
+  -DSTICKPUFF_FUZZ_SANITIZE=$sanitize -DCMAKE_UNITY_BUILD=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${readers[@]/#/fuzz_}" >/dev/null
 
 # fuzz_one READER: runs one reader's fuzzer and prints its line; fails on a finding.

@@ -90,10 +90,14 @@ run_suite() {
   (cd "$dir" && ctest --output-on-failure -j"$jobs")
 }
 
-# Hardened as the packages are, since they are made from this build.
+# Hardened as the packages are, since they are made from this build. A unity
+# build (eight files compiled as one) reads the shared headers an eighth as
+# often: a third less compiling. The web, Windows and fuzzing builds are unity
+# builds too; the sanitizer build below is not, which proves that each file
+# compiles on its own, including what it uses.
 release=$root/build/test
 step "build and test (release)" run_suite "$release" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSTICKPUFF_WERROR=ON -DSTICKPUFF_HARDENING=ON
+  -DSTICKPUFF_WERROR=ON -DSTICKPUFF_HARDENING=ON -DCMAKE_UNITY_BUILD=ON
 # The release build's asset generator and embedder, which every other build
 # here imports rather than compiling and running its own: the same bytes, once.
 host_tools=$release/stickpuff-host-tools.cmake
@@ -102,7 +106,7 @@ host_tools=$release/stickpuff-host-tools.cmake
 sanitize_suite() {
   CC=clang CXX=clang++ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_suite "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DSTICKPUFF_SANITIZE=ON \
+    run_suite "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DSTICKPUFF_SANITIZE=ON -DCMAKE_UNITY_BUILD=OFF \
     -DSTICKPUFF_BENCH=OFF -DSTICKPUFF_WERROR=ON -DSTICKPUFF_SLOW_TESTS=ON \
     -DSTICKPUFF_HOST_TOOLS="$host_tools"
 }

@@ -30,6 +30,7 @@
 #include "replay/replay_game.h"
 #include "replay/trace_line.h"
 #include "replay_cli.h"
+#include "support/shipped_levels.h"
 #include "world/level.h"
 #include "world/level_file.h"
 
@@ -38,7 +39,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kLevels = STICKPUFF_LEVELS_DIR;
 const fs::path kRuns = STICKPUFF_TEST_RUNS;
 const char* const kCommittedRuns[] = {"gaps", "hills", "peaks", "stairs"};
 
@@ -47,10 +47,6 @@ std::string FileText(const fs::path& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-world::TLevel Shipped(const std::string& name) {
-  return app::LoadLevel(name, {kLevels}, platform::SystemFileGate());
 }
 
 world::TLevel LongWalk() {
@@ -89,7 +85,7 @@ int32_t Whole(const std::string& number) {
 TEST(GhostRecording, KeepsTheFinishingTryOfEachCommittedRunTickForTickAsItsTraceShowsIt) {
   for (const char* name : kCommittedRuns) {
     SCOPED_TRACE(name);
-    const world::TLevel level = Shipped(name);
+    const world::TLevel level = test::ShippedLevel(name);
     const std::vector<TScriptEntry> script = CommittedRun(name);
     std::optional<uint64_t> finished_at;
     THeadlessOptions options;
@@ -127,7 +123,7 @@ TEST(GhostRecording, ARestartBeginsATryAndTheOneKeptIsTheFirstToFinishElseTheLas
   EXPECT_EQ(last_moved->Frames, walk_left->Frames)
       << "the try after the restart starts afresh, and the restart after it has no tick";
 
-  const world::TLevel hills = Shipped("hills");
+  const world::TLevel hills = test::ShippedLevel("hills");
   const std::vector<TScriptEntry> run = CommittedRun("hills");
   const std::shared_ptr<const app::TGhost> alone = RecordGhost(hills, run);
   ASSERT_TRUE(alone->FinishTick.has_value());
@@ -148,7 +144,7 @@ TEST(GhostRecording, ARestartBeginsATryAndTheOneKeptIsTheFirstToFinishElseTheLas
 }
 
 TEST(GhostRecording, AGhostOfAnotherLevelOrOneThatCannotBeReadIsRefusedInOneLine) {
-  const world::TLevel hills = Shipped("hills");
+  const world::TLevel hills = test::ShippedLevel("hills");
   const std::string gaps_run = FileText(kRuns / "gaps.rec");
   const struct {
     const char* what;
@@ -352,7 +348,7 @@ TEST(GhostInTheGame, ItIsDrawnSeeThroughOverTheFrameAndChangesNoOtherPixel) {
 TEST(GhostInTheGame, TheTraceIsTheSameWithTheGhostOrWithoutAndTheReplayToolSaysSo) {
   for (const char* name : kCommittedRuns) {
     SCOPED_TRACE(name);
-    const world::TLevel level = Shipped(name);
+    const world::TLevel level = test::ShippedLevel(name);
     const std::vector<TScriptEntry> run = CommittedRun(name);
     const std::shared_ptr<const app::TGhost> ghost = RecordGhost(level, Waiting(20, run));
     std::vector<uint64_t> frame_sums[2];
@@ -381,7 +377,8 @@ TEST(GhostInTheGame, TheTraceIsTheSameWithTheGhostOrWithoutAndTheReplayToolSaysS
     std::istringstream in(FileText(kRuns / "hills.rec"));
     std::ostringstream out;
     std::ostringstream err;
-    args.insert(args.begin(), {"--level", (kLevels / "hills.tmx").string(), "--trace"});
+    args.insert(args.begin(),
+                {"--level", (test::kShippedLevels / "hills.tmx").string(), "--trace"});
     status = ReplayMain(args, in, out, err);
     messages = err.str();
     return out.str();
@@ -429,7 +426,7 @@ bool Says(const std::vector<std::string>& lines, const std::string& line) {
 }
 
 TEST(GhostInTheGame, TheFinishAndEachRestartSayHowFarAheadOfTheGhostTheTryWas) {
-  const world::TLevel level = Shipped("hills");
+  const world::TLevel level = test::ShippedLevel("hills");
   const std::vector<TScriptEntry> run = CommittedRun("hills");
   const std::shared_ptr<const app::TGhost> ghost = RecordGhost(level, run);
   const std::shared_ptr<const app::TGhost> slower = RecordGhost(level, Waiting(10, run));
@@ -466,7 +463,7 @@ TEST(GhostInTheGame, TheFinishAndEachRestartSayHowFarAheadOfTheGhostTheTryWas) {
   }
   {
     // The ghost of another level is neither drawn nor told against.
-    TReplayGame game(no_text, Shipped("gaps"));
+    TReplayGame game(no_text, test::ShippedLevel("gaps"));
     game.Form().SetGhost(ghost);
     EXPECT_FALSE(game.Form().Racing());
   }
@@ -475,7 +472,7 @@ TEST(GhostInTheGame, TheFinishAndEachRestartSayHowFarAheadOfTheGhostTheTryWas) {
 }
 
 TEST(GhostInTheGame, AGhostMadeWhileTheLevelStartsAgainLeavesTheNewTryAsAFreshStart) {
-  const world::TLevel level = Shipped("hills");
+  const world::TLevel level = test::ShippedLevel("hills");
   const std::vector<TScriptEntry> run = CommittedRun("hills");
   // The first 300 ticks of the run, as a game just started plays them.
   std::vector<TInputs> held;

@@ -30,14 +30,13 @@
 #include "replay/replay_script.h"
 #include "replay/tick_tap.h"
 #include "replay_cli.h"
+#include "support/shipped_levels.h"
 #include "world/level.h"
 
 namespace stickpuff::replay {
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kLevels = STICKPUFF_LEVELS_DIR;
 
 // The real form on headless back ends with a kept run between it and the keys.
 class TKeptGame {
@@ -122,13 +121,9 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-std::vector<TScriptEntry> Script(const std::string& text) {
+std::vector<TScriptEntry> BareScript(const std::string& text) {
   std::istringstream in(text);
   return ReadScript(in);
-}
-
-world::TLevel Shipped(const std::string& name) {
-  return app::LoadLevel(name, {kLevels}, platform::SystemFileGate());
 }
 
 TEST(KeptRun, IsWhatRecordWritesAtEveryMomentAndReplaysToTheTicksPlayed) {
@@ -155,7 +150,7 @@ TEST(KeptRun, IsWhatRecordWritesAtEveryMomentAndReplaysToTheTicksPlayed) {
 }
 
 TEST(KeptRun, AnotherLevelBeginsANewRunAsAFreshGameOnItWouldPlay) {
-  const world::TLevel hills = Shipped("hills");
+  const world::TLevel hills = test::ShippedLevel("hills");
   TKeptGame fresh(hills);
   fresh.Frames(60, kRight);
   fresh.Frames(20, kRightJump);
@@ -171,7 +166,8 @@ TEST(KeptRun, AnotherLevelBeginsANewRunAsAFreshGameOnItWouldPlay) {
   game.Frames(20, kRightJump);
   EXPECT_EQ(game.Run().RecordingText(), Header(hills) + "60 R\n20 RJ\n");
   EXPECT_EQ(game.Run().TraceText(), fresh.Run().TraceText());
-  EXPECT_EQ(ToolTrace(game.Run().RecordingText(), {"--level", (kLevels / "hills.tmx").string()}),
+  EXPECT_EQ(ToolTrace(game.Run().RecordingText(),
+                      {"--level", (test::kShippedLevels / "hills.tmx").string()}),
             game.Run().TraceText());
 }
 
@@ -215,7 +211,7 @@ TEST(KeptRun, AFallThatEndsATryIsARestartLineThatTheToolAndPlaybackReplay) {
   EXPECT_EQ(ToolTrace(recording, {"--level", map.string()}), game.Run().TraceText());
 
   TKeptGame replayed(ledge);
-  replayed.Run().PlayRecording(ledge, Script(recording));
+  replayed.Run().PlayRecording(ledge, BareScript(recording));
   replayed.Frames(170);
   EXPECT_EQ(replayed.Run().TraceText(), game.Run().TraceText());
   EXPECT_EQ(replayed.Run().RecordingText(), recording) << "played, it records the same run";
@@ -236,7 +232,7 @@ TEST(KeptRun, AnOpenedRunPlaysFromItsLevelsStartThenThePlayerGoesOnInTheSameRun)
   TKeptGame game;
   game.Frames(50, kRight);  // somewhere else by now, the random source moved on
   game.Frames(5, kFart);
-  game.Run().PlayRecording(world::BuiltInLevel(), Script(recording));
+  game.Run().PlayRecording(world::BuiltInLevel(), BareScript(recording));
   EXPECT_TRUE(game.Run().Playing());
   EXPECT_FALSE(game.Form().RestartKeyEnabled);
   game.Frames(100, kEverything);  // held meanwhile: none of it counts
@@ -257,7 +253,7 @@ TEST(KeptRun, AnOpenedRunPlaysFromItsLevelsStartThenThePlayerGoesOnInTheSameRun)
   EXPECT_EQ(ToolTrace(text), game.Run().TraceText());
 
   // Choosing a level while a run plays hands the game to the player at once.
-  game.Run().PlayRecording(world::BuiltInLevel(), Script(recording));
+  game.Run().PlayRecording(world::BuiltInLevel(), BareScript(recording));
   game.Frames(10);
   game.Run().PlayLevel(world::BuiltInLevel());
   EXPECT_FALSE(game.Run().Playing());
@@ -268,7 +264,7 @@ TEST(KeptRun, AnOpenedRunPlaysFromItsLevelsStartThenThePlayerGoesOnInTheSameRun)
 
 TEST(OpenRun, PlaysOnTheLevelPlayedOrTheShippedLevelItNamesAndRefusesAnyOther) {
   const world::TLevel classic = world::BuiltInLevel();
-  const world::TLevel hills = Shipped("hills");
+  const world::TLevel hills = test::ShippedLevel("hills");
   world::TLevel flat = world::BuiltInLevel();
   flat.Name = "flat";
   flat.Cells[40][10] = 3;
@@ -297,7 +293,7 @@ TEST(OpenRun, PlaysOnTheLevelPlayedOrTheShippedLevelItNamesAndRefusesAnyOther) {
     SCOPED_TRACE(c.what);
     try {
       const TOpenedRun run =
-          OpenRun(c.text, "run.rec", c.playing, {kLevels}, platform::SystemFileGate());
+          OpenRun(c.text, "run.rec", c.playing, {test::kShippedLevels}, platform::SystemFileGate());
       ASSERT_NE(c.plays_on, nullptr) << "played on " << run.Level.Name;
       EXPECT_EQ(LevelTagOf(run.Level).Digest, LevelTagOf(*c.plays_on).Digest)
           << "played on " << run.Level.Name;
@@ -318,11 +314,11 @@ TEST(KeptRun, StatesItsFirstFinishRightAfterTheFinishingTickAndOldReadersStillPl
   committed << file.rdbuf();
   std::string body = committed.str();
   body.erase(0, body.find('\n', body.find("# level")) + 1);  // the ticks, without the header
-  const world::TLevel hills = Shipped("hills");
+  const world::TLevel hills = test::ShippedLevel("hills");
   TKeptGame game(hills);
   std::string expected = Header(hills);
   uint64_t ticks = 0;
-  for (const TScriptEntry& entry : Script(body)) {
+  for (const TScriptEntry& entry : BareScript(body)) {
     const testing::TInputs inputs{entry.Inputs.Left, entry.Inputs.Right, entry.Inputs.Jump,
                                   entry.Inputs.Fart};
     const std::string keys = " " + InputsText(entry.Inputs) + "\n";
@@ -349,7 +345,8 @@ TEST(KeptRun, StatesItsFirstFinishRightAfterTheFinishingTickAndOldReadersStillPl
   std::istringstream in(text);
   ReadScript(in, &header);
   EXPECT_EQ(header.StatedFinish, 1282u);
-  EXPECT_EQ(ToolTrace(text, {"--level", (kLevels / "hills.tmx").string()}), game.Run().TraceText())
+  EXPECT_EQ(ToolTrace(text, {"--level", (test::kShippedLevels / "hills.tmx").string()}),
+            game.Run().TraceText())
       << "the replay tool plays it as before";
 }
 

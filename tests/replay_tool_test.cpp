@@ -347,7 +347,7 @@ TEST(ReplayTrace, KilledCloudIsGoneTheFrameAfterAndFartSoundsFollowTheSeed) {
 
 // ---- frames as PNG ------------------------------------------------------------
 
-fs::path FreshDirectory(const std::string& name) {
+fs::path FreshPath(const std::string& name) {
   const fs::path dir = fs::temp_directory_path() /
                        ("stickpuff-replay-test-" + std::to_string(test::ProcessId()) + "-" + name);
   fs::remove_all(dir);
@@ -368,7 +368,7 @@ TEST(ReplayPng, WritesExactlyThePresentedPixels) {
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown, &game.Form().DXDraw1.Surface());
 
-  const fs::path dir = FreshDirectory("pixels");
+  const fs::path dir = FreshPath("pixels");
   fs::create_directories(dir);
   const fs::path file = dir / FrameFileName(90);
   EXPECT_EQ(file.filename(), "frame-000090.png");
@@ -420,7 +420,7 @@ TProcessRun RunTool(const std::string& script, const std::vector<std::string>& a
 }
 
 TEST(ReplayProgram, BadLineGivesStatusTwoAndItsNumber) {
-  const fs::path work = FreshDirectory("bad-line");
+  const fs::path work = FreshPath("bad-line");
   const TProcessRun run = RunTool("5 R\n\n2 Q\n", {"--trace"}, work);
   EXPECT_EQ(run.Status, 2);
   EXPECT_EQ(run.Out, "");
@@ -429,7 +429,7 @@ TEST(ReplayProgram, BadLineGivesStatusTwoAndItsNumber) {
 }
 
 TEST(ReplayProgram, HelpNamesEveryOption) {
-  const fs::path work = FreshDirectory("help");
+  const fs::path work = FreshPath("help");
   const TProcessRun run = RunTool("", {"--help"}, work);
   EXPECT_EQ(run.Status, 0);
   for (const char* option :
@@ -445,7 +445,7 @@ TEST(ReplayProgram, HelpNamesEveryOption) {
 
 TEST(ReplayProgram, TwoRunsGiveTheSameTraceAndTheSamePngBytes) {
   const std::string script = "20 R\n45 RF\n30 LJ\n60 F\n";
-  const fs::path work = FreshDirectory("twice");
+  const fs::path work = FreshPath("twice");
   std::vector<TProcessRun> runs;
   for (const char* name : {"a", "b"}) {
     const fs::path pngs = work / name;

@@ -19,14 +19,13 @@
 #include "replay/replay_script.h"
 #include "replay/trace_line.h"
 #include "replay_cli.h"
+#include "support/shipped_levels.h"
 #include "world/level.h"
 
 namespace stickpuff {
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kLevels = STICKPUFF_LEVELS_DIR;
 
 // A run on "hills" with a restart in it, as the game records one.
 std::string HillsRun(const world::TLevel& hills) {
@@ -170,7 +169,8 @@ std::string Joined(const std::vector<std::string>& lines) {
 }
 
 TEST(HeadlessReplay, PlaysARunAsTheReplayToolDoesAgainAndAgainInOneProcess) {
-  const world::TLevel hills = app::LoadLevel("hills", {kLevels}, platform::SystemFileGate());
+  const world::TLevel hills =
+      app::LoadLevel("hills", {test::kShippedLevels}, platform::SystemFileGate());
   const std::string text = HillsRun(hills);
   const replay::TRecording recording = replay::ReadRecording(std::string_view(text), "hills.rec");
   ASSERT_EQ(replay::RecordedLevel(recording.Header)->Digest, replay::LevelTagOf(hills).Digest);
@@ -178,9 +178,10 @@ TEST(HeadlessReplay, PlaysARunAsTheReplayToolDoesAgainAndAgainInOneProcess) {
   std::istringstream in(text);
   std::ostringstream tool_trace;
   std::ostringstream tool_err;
-  ASSERT_EQ(replay::ReplayMain({"--trace", "--level", (kLevels / "hills.tmx").string()}, in,
-                               tool_trace, tool_err),
-            replay::ExitOk)
+  ASSERT_EQ(
+      replay::ReplayMain({"--trace", "--level", (test::kShippedLevels / "hills.tmx").string()}, in,
+                         tool_trace, tool_err),
+      replay::ExitOk)
       << tool_err.str();
 
   replay::THeadlessOptions traced;
@@ -201,7 +202,8 @@ TEST(HeadlessReplay, PlaysARunAsTheReplayToolDoesAgainAndAgainInOneProcess) {
 }
 
 TEST(HeadlessReplay, AGameUnderWayGoesOnAsIfNoRunHadBeenPlayedMeanwhile) {
-  const world::TLevel hills = app::LoadLevel("hills", {kLevels}, platform::SystemFileGate());
+  const world::TLevel hills =
+      app::LoadLevel("hills", {test::kShippedLevels}, platform::SystemFileGate());
   const replay::TRecording recording =
       replay::ReadRecording(std::string_view(HillsRun(hills)), "hills.rec");
   replay::THeadlessOptions traced;

@@ -20,17 +20,17 @@
 namespace stickpuff::settings {
 namespace {
 
-const platform::TSDLInputNames kNames;
+const platform::TSDLInputNames kKeyNames;
 
 std::vector<TKeyChord> Keys(std::string_view text) {
-  return ParseKeys(text, kNames);
+  return ParseKeys(text, kKeyNames);
 }
 std::vector<TPadControl> Pad(std::string_view text) {
-  return ParsePadControls(text, kNames, false);
+  return ParsePadControls(text, kKeyNames, false);
 }
 
 TEST(SettingsText, TheDefaultsAreTodaysKeysWalkingAndJumpingByPlace) {
-  const TSettings defaults = DefaultSettings(kNames);
+  const TSettings defaults = DefaultSettings(kKeyNames);
   EXPECT_EQ(defaults.Volume, 100);
   EXPECT_FALSE(defaults.Muted);
   EXPECT_EQ(defaults.Scale, kAutomaticScale);
@@ -42,19 +42,20 @@ TEST(SettingsText, TheDefaultsAreTodaysKeysWalkingAndJumpingByPlace) {
   EXPECT_EQ(defaults.Bindings.KeysOf(TGameAction::WalkLeft).front(), place_h);
   EXPECT_EQ(defaults.Bindings.KeysOf(TGameAction::Pause), std::vector{typed_p});
   EXPECT_EQ(defaults.Bindings.KeysOf(TGameAction::Fullscreen).at(1), alt_return);
-  EXPECT_EQ(FormatKeys(defaults.Bindings.KeysOf(TGameAction::Fart), kNames),
+  EXPECT_EQ(FormatKeys(defaults.Bindings.KeysOf(TGameAction::Fart), kKeyNames),
             "@X, Return, Keypad Enter");
-  EXPECT_EQ(FormatPadControls(defaults.Bindings.PadOf(TGameAction::WalkLeft), kNames),
+  EXPECT_EQ(FormatPadControls(defaults.Bindings.PadOf(TGameAction::WalkLeft), kKeyNames),
             "dpleft, -leftx");
-  EXPECT_EQ(FormatPadControls(defaults.Bindings.PadOf(TGameAction::Pause), kNames), "start");
+  EXPECT_EQ(FormatPadControls(defaults.Bindings.PadOf(TGameAction::Pause), kKeyNames), "start");
   // The finish panel's choices take keys no other action has.
-  EXPECT_EQ(FinishChoicesText(defaults.Bindings, kNames), "R again    N next level    Tab levels");
+  EXPECT_EQ(FinishChoicesText(defaults.Bindings, kKeyNames),
+            "R again    N next level    Tab levels");
   for (TGameAction choice : {TGameAction::Again, TGameAction::NextLevel, TGameAction::Levels}) {
     for (TGameAction other : kGameActions) {
       if (other == choice) continue;
       // By name, a key by its place as the key it is on a US keyboard.
       const auto name = [](const TKeyChord& key) {
-        std::string text = FormatKeys({key}, kNames);
+        std::string text = FormatKeys({key}, kKeyNames);
         return text.front() == '@' ? text.substr(1) : text;
       };
       for (const TKeyChord& key : defaults.Bindings.KeysOf(choice)) {
@@ -74,8 +75,8 @@ TEST(SettingsText, TheDefaultsAreTodaysKeysWalkingAndJumpingByPlace) {
 }
 
 TEST(SettingsText, EverySettingIsReadBackAsItWasWritten) {
-  TSettings settings = DefaultSettings(kNames);
-  const TReadSettings defaults = ReadSettingsText(SettingsText(settings, kNames), kNames);
+  TSettings settings = DefaultSettings(kKeyNames);
+  const TReadSettings defaults = ReadSettingsText(SettingsText(settings, kKeyNames), kKeyNames);
   EXPECT_TRUE(defaults.Problems.empty());
   EXPECT_EQ(defaults.Settings, settings);
 
@@ -93,8 +94,8 @@ TEST(SettingsText, EverySettingIsReadBackAsItWasWritten) {
   settings.Bindings.Keys[IndexOf(TGameAction::Fart)] = Keys(
       "A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z, 0, 1, "
       "2, 3, 4, 5, 6, 7, 8, 9, Keypad 0, Keypad 1, Keypad 2, Keypad 3, Keypad 4, Keypad 5");
-  const std::string text = SettingsText(settings, kNames);
-  const TReadSettings read = ReadSettingsText(text, kNames);
+  const std::string text = SettingsText(settings, kKeyNames);
+  const TReadSettings read = ReadSettingsText(text, kKeyNames);
   EXPECT_TRUE(read.Problems.empty()) << read.Problems.front().What;
   EXPECT_EQ(read.Settings, settings) << text;
   EXPECT_NE(text.find("jump = @W, Shift+Ctrl+Up, é\n"), std::string::npos) << text;
@@ -114,20 +115,21 @@ TEST(SettingsText, AnyKeysListGoesOnBelowAndAKeyListedTwiceIsOneBinding) {
   std::string file = "[keys]\n";
   for (int i = 0; i < 40; ++i) file += "walk_left=\xE0\xB3\x9A\n";
   file += "[pad]\njump = a, x, a\n";
-  const TReadSettings repeated = ReadSettingsText(file, kNames);
+  const TReadSettings repeated = ReadSettingsText(file, kKeyNames);
   EXPECT_TRUE(repeated.Problems.empty()) << repeated.Problems.front().What;
-  EXPECT_EQ(FormatKeys(repeated.Settings.Bindings.KeysOf(TGameAction::WalkLeft), kNames),
+  EXPECT_EQ(FormatKeys(repeated.Settings.Bindings.KeysOf(TGameAction::WalkLeft), kKeyNames),
             "\xE0\xB3\x9A");
-  EXPECT_EQ(FormatPadControls(repeated.Settings.Bindings.PadOf(TGameAction::Jump), kNames), "a, x");
+  EXPECT_EQ(FormatPadControls(repeated.Settings.Bindings.PadOf(TGameAction::Jump), kKeyNames),
+            "a, x");
 
-  TSettings settings = DefaultSettings(kNames);
+  TSettings settings = DefaultSettings(kKeyNames);
   settings.Bindings.Keys[IndexOf(TGameAction::WalkLeft)] = Keys(
       "\xC3\xA0, \xC3\xA1, \xC3\xA2, \xC3\xA3, \xC3\xA4, \xC3\xA5, \xC3\xA6, \xC3\xA7, "
       "\xC3\xA8, \xC3\xA9, \xC3\xAA, \xC3\xAB, \xC3\xAC, \xC3\xAD, \xC3\xAE, \xC3\xAF, "
       "\xC3\xB1, \xC3\xB2, \xC3\xB3, \xC3\xB4, \xC3\xB5, \xC3\xB6, \xC3\xB8, \xC3\xB9, "
       "\xC3\xBA, \xC3\xBB, \xC3\xBC, [, ], ', /, \\, ., `, =, \xE0\xB3\x9A");
-  const std::string text = SettingsText(settings, kNames);
-  const TReadSettings read = ReadSettingsText(text, kNames);
+  const std::string text = SettingsText(settings, kKeyNames);
+  const TReadSettings read = ReadSettingsText(text, kKeyNames);
   EXPECT_TRUE(read.Problems.empty()) << read.Problems.front().What << '\n' << text;
   EXPECT_EQ(read.Settings, settings) << text;
   for (size_t start = 0, end; start < text.size(); start = end + 1) {
@@ -148,22 +150,23 @@ TEST(SettingsText, APlayerMayWriteNamesAsTheyLikeAndListsOnSeveralLines) {
       "[pad]\r\n"
       "pause = START\r\n"
       "fart = lefttrigger\r\n",
-      kNames);
+      kKeyNames);
   EXPECT_TRUE(read.Problems.empty()) << read.Problems.front().What;
-  EXPECT_EQ(FormatKeys(read.Settings.Bindings.KeysOf(TGameAction::Jump), kNames),
+  EXPECT_EQ(FormatKeys(read.Settings.Bindings.KeysOf(TGameAction::Jump), kKeyNames),
             "Space, Keypad 8, Alt+Z");
   EXPECT_EQ(read.Settings.Scale, kAutomaticScale);
   EXPECT_TRUE(read.Settings.Fullscreen);
-  EXPECT_EQ(FormatPadControls(read.Settings.Bindings.PadOf(TGameAction::Pause), kNames), "start");
-  EXPECT_EQ(FormatPadControls(read.Settings.Bindings.PadOf(TGameAction::Fart), kNames),
+  EXPECT_EQ(FormatPadControls(read.Settings.Bindings.PadOf(TGameAction::Pause), kKeyNames),
+            "start");
+  EXPECT_EQ(FormatPadControls(read.Settings.Bindings.PadOf(TGameAction::Fart), kKeyNames),
             "+lefttrigger");
 }
 
 TEST(BindingText, KeyListsAreReadAsSDLNamesThemAndRefusedNamingTheKeyAtFault) {
-  EXPECT_EQ(FormatKeys(Keys("alt+ctrl+Return, @;, keypad enter, Shift+@Left"), kNames),
+  EXPECT_EQ(FormatKeys(Keys("alt+ctrl+Return, @;, keypad enter, Shift+@Left"), kKeyNames),
             "Ctrl+Alt+Return, @;, Keypad Enter, Shift+@Left");
   EXPECT_TRUE(Keys("  ").empty()) << "no key at all";
-  EXPECT_EQ(FormatKeys(Keys("@"), kNames), "@") << "the key that types @";
+  EXPECT_EQ(FormatKeys(Keys("@"), kKeyNames), "@") << "the key that types @";
   const struct {
     std::string text;
     std::string says;
@@ -196,7 +199,7 @@ TEST(BindingText, KeyListsAreReadAsSDLNamesThemAndRefusedNamingTheKeyAtFault) {
     }
   }
   // Characters of two, three and four bytes are keys too.
-  EXPECT_EQ(FormatKeys(Keys("\xC3\xA9, \xE2\x82\xAC, \xF0\x9F\x98\x80"), kNames),
+  EXPECT_EQ(FormatKeys(Keys("\xC3\xA9, \xE2\x82\xAC, \xF0\x9F\x98\x80"), kKeyNames),
             "\xC3\xA9, \xE2\x82\xAC, \xF0\x9F\x98\x80");
   for (const auto& [text, says] : {std::pair{"\xC0\x4C", "'\\xC0L' is not UTF-8 text"},
                                    {"st\x01rt",
@@ -226,13 +229,13 @@ TEST(SDLInputNames, FindTheKeysSDLItselfFindsForEachName) {
   for (const std::string& name : names) {
     const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
     const SDL_Scancode place = SDL_GetScancodeFromName(name.c_str());
-    EXPECT_EQ(kNames.TypedKey(name).value_or(SDLK_UNKNOWN), key) << name;
-    EXPECT_EQ(kNames.PlacedKey(name).value_or(SDL_SCANCODE_UNKNOWN), place) << name;
+    EXPECT_EQ(kKeyNames.TypedKey(name).value_or(SDLK_UNKNOWN), key) << name;
+    EXPECT_EQ(kKeyNames.PlacedKey(name).value_or(SDL_SCANCODE_UNKNOWN), place) << name;
   }
 }
 
 TEST(SettingValue, EachSettingIsGivenAsItIsTakenBack) {
-  const TSettings defaults = DefaultSettings(kNames);
+  const TSettings defaults = DefaultSettings(kKeyNames);
   TSettings settings = defaults;
   const struct {
     const char* section;
@@ -245,13 +248,14 @@ TEST(SettingValue, EachSettingIsGivenAsItIsTakenBack) {
                 {"pad", "pause", "start, back"}, {"keys", "quit", ""},
                 {"view", "ghost", "no"},         {"keys", "ghost", "F7"}};
   for (const auto& f : fields) {
-    EXPECT_EQ(ApplySetting(settings, defaults, f.section, f.name, f.value, kNames), std::nullopt);
-    EXPECT_EQ(SettingValue(settings, f.section, f.name, kNames), f.value);
+    EXPECT_EQ(ApplySetting(settings, defaults, f.section, f.name, f.value, kKeyNames),
+              std::nullopt);
+    EXPECT_EQ(SettingValue(settings, f.section, f.name, kKeyNames), f.value);
   }
-  EXPECT_EQ(ApplySetting(settings, defaults, "keys", "jump", "Kaboom", kNames),
+  EXPECT_EQ(ApplySetting(settings, defaults, "keys", "jump", "Kaboom", kKeyNames),
             "jump: no key is named 'Kaboom'");
-  EXPECT_EQ(SettingValue(settings, "keys", "jump", kNames), "@Z, Space") << "the default again";
-  EXPECT_EQ(SettingValue(settings, "sound", "loudness", kNames), std::nullopt);
+  EXPECT_EQ(SettingValue(settings, "keys", "jump", kKeyNames), "@Z, Space") << "the default again";
+  EXPECT_EQ(SettingValue(settings, "sound", "loudness", kKeyNames), std::nullopt);
 }
 
 struct TBadFile {
@@ -267,14 +271,14 @@ class SettingsTextBadFile : public ::testing::TestWithParam<TBadFile> {};
 
 TEST_P(SettingsTextBadFile, NamesTheLineAndKeepsTheDefaultForIt) {
   const TBadFile& c = GetParam();
-  const TReadSettings read = ReadSettingsText(c.text, kNames);
+  const TReadSettings read = ReadSettingsText(c.text, kKeyNames);
   ASSERT_EQ(read.Problems.size(), c.problems);
   EXPECT_EQ(read.Problems.front().Line, c.line);
   EXPECT_NE(read.Problems.front().What.find(c.says), std::string::npos)
       << read.Problems.front().What;
   EXPECT_EQ(read.Settings.Volume, c.volume_after);
   // What was wrong has its default; here the keys are always the defaults.
-  const TSettings defaults = DefaultSettings(kNames);
+  const TSettings defaults = DefaultSettings(kKeyNames);
   EXPECT_EQ(read.Settings.Bindings, defaults.Bindings);
   EXPECT_EQ(read.Settings.Scale, defaults.Scale);
   EXPECT_EQ(read.Settings.Muted, defaults.Muted);

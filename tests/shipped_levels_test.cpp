@@ -12,6 +12,7 @@
 
 #include "headless_game.h"
 #include "platform/file_gate.h"
+#include "support/shipped_levels.h"
 #include "world/level.h"
 #include "world/level_digest.h"
 #include "world/level_file.h"
@@ -19,11 +20,9 @@
 namespace stickpuff::testing {
 namespace {
 
-const std::filesystem::path kLevels = STICKPUFF_LEVELS_DIR;
-
 TEST(ShippedLevels, ClassicMapIsTheBuiltInLevelCellForCell) {
   const world::TLevel classic =
-      world::ReadLevelFile(kLevels / "classic.tmx", platform::SystemFileGate());
+      world::ReadLevelFile(test::kShippedLevels / "classic.tmx", platform::SystemFileGate());
   const world::TLevel built_in = world::BuiltInLevel();
   int differing = 0;
   for (int32_t column = 0; column < world::MapSize; ++column) {
@@ -47,7 +46,7 @@ TEST(ShippedLevels, ClassicMapIsTheBuiltInLevelCellForCell) {
 TEST(ShippedLevels, EditorTilesetShowsTheGameTilesWithItsKeyBlueTransparent) {
   THeadlessGame game;
   const engine::TDIB& tiles = game.form->DXImageList1.Find("tiles").Picture;
-  const std::string path = (kLevels / "stickpuff-tiles.png").string();
+  const std::string path = (test::kShippedLevels / "stickpuff-tiles.png").string();
   const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> loaded(IMG_Load(path.c_str()),
                                                                         SDL_FreeSurface);
   ASSERT_NE(loaded, nullptr) << path << ": " << IMG_GetError();

@@ -20,6 +20,7 @@
 #include "replay/headless_replay.h"
 #include "replay/recording_reader.h"
 #include "replay_cli.h"
+#include "support/shipped_levels.h"
 #include "world/level.h"
 #include "world/level_digest.h"
 
@@ -28,7 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kLevels = STICKPUFF_LEVELS_DIR;
 const fs::path kRuns = STICKPUFF_TEST_RUNS;
 
 std::string FileText(const fs::path& path) {
@@ -50,15 +50,11 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
-world::TLevel Shipped(const std::string& name) {
-  return app::LoadLevel(name, {kLevels}, platform::SystemFileGate());
-}
-
 TVerifyOptions ShippedLevels() {
   TVerifyOptions options;
   options.Lookup = [](const TLevelTag& named) -> std::optional<world::TLevel> {
-    if (!fs::exists(kLevels / (named.Name + ".tmx"))) return std::nullopt;
-    return Shipped(named.Name);
+    if (!fs::exists(test::kShippedLevels / (named.Name + ".tmx"))) return std::nullopt;
+    return test::ShippedLevel(named.Name);
   };
   return options;
 }
@@ -82,7 +78,7 @@ TEST(VerifyRun, EachCommittedRunFinishesAtItsTickWithOrWithoutAFinishLine) {
     EXPECT_EQ(verdict.Fault, TRunFault::None) << verdict.Detail;
     EXPECT_EQ(verdict.FinishTick, run.FinishTick);
     EXPECT_EQ(verdict.LevelName, run.Level);
-    EXPECT_EQ(verdict.LevelDigest, world::LevelDigest(Shipped(run.Level)));
+    EXPECT_EQ(verdict.LevelDigest, world::LevelDigest(test::ShippedLevel(run.Level)));
     EXPECT_EQ(facts.Restarts, 0u);
     EXPECT_EQ(facts.TryStart, 0u);
     EXPECT_GT(facts.Ticks, run.FinishTick) << "each run goes on a little after its finish";
@@ -106,9 +102,9 @@ TEST(VerifyRun, CountsTheTriesBeforeTheFinishingOneAndWhereItStarted) {
 
 TEST(VerifyRun, RefusesARunThatDisagreesWithItsReplayOrCannotBeCheckedInOneLine) {
   const std::string run = HillsRun();
-  const std::string hills_digest = world::LevelDigest(Shipped("hills"));
+  const std::string hills_digest = world::LevelDigest(test::ShippedLevel("hills"));
   const std::string edited_digest = std::string(64, 'a');
-  const world::TLevel stairs = Shipped("stairs");
+  const world::TLevel stairs = test::ShippedLevel("stairs");
   TVerifyOptions on_stairs = ShippedLevels();
   on_stairs.Level = &stairs;
   const struct {
@@ -197,7 +193,7 @@ TEST(VerifyRun, AScriptWithoutALevelLineIsCheckedOnTheLevelGivenElseTheBuiltInOn
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("#", 0) != 0) script += line + "\n";
   }
-  const world::TLevel hills = Shipped("hills");
+  const world::TLevel hills = test::ShippedLevel("hills");
   TVerifyOptions on_hills = ShippedLevels();
   on_hills.Level = &hills;
   const TRunVerdict given = VerifyRun(script, on_hills);
@@ -210,7 +206,7 @@ TEST(VerifyRun, AScriptWithoutALevelLineIsCheckedOnTheLevelGivenElseTheBuiltInOn
 
 TEST(VerifyRun, NotDrawingLeavesEveryTickAsItWas) {
   const TRecording recording = ReadRecording(FileText(kRuns / "peaks.rec"), "peaks.rec");
-  const world::TLevel peaks = Shipped("peaks");
+  const world::TLevel peaks = test::ShippedLevel("peaks");
   THeadlessOptions drawn;
   drawn.KeepTrace = true;
   THeadlessOptions undrawn = drawn;
@@ -240,7 +236,7 @@ TEST(VerifyTool, PrintsTheFinishOrTheRefusalAndExitsZeroOnlyForARunThatFinishes)
     out = printed.str() + err.str();
     return status;
   };
-  const std::string hills = (kLevels / "hills.tmx").string();
+  const std::string hills = (test::kShippedLevels / "hills.tmx").string();
   std::string out;
   const std::string good = write("good.rec", HillsRun());
   EXPECT_EQ(tool({"--verify", good, "--level", hills}, out), ExitOk) << out;

@@ -77,7 +77,7 @@ double Coordinate(const json& node, const char* name, const char* what) {
   return value->get<double>();
 }
 
-json Parse(std::string_view text, const std::string& what) {
+json ParseJson(std::string_view text, const std::string& what) {
   try {
     return json::parse(text);
   } catch (const json::exception& error) {
@@ -196,7 +196,7 @@ void ReadLayers(const json& layers, int depth, TTiledMap& map) {
 }  // namespace
 
 TTiledMap ReadTmjMap(std::string_view text, const TTilesetLoader& load_tileset) {
-  const json root = Parse(text, "the file");
+  const json root = ParseJson(text, "the file");
   if (!root.is_object() || Text(root, "type") != "map") {
     throw EMapError("the file is JSON but not a Tiled map (no \"type\": \"map\")");
   }
@@ -228,7 +228,7 @@ TTiledMap ReadTmjMap(std::string_view text, const TTilesetLoader& load_tileset) 
 }
 
 TTiledTileset ReadTsjTileset(std::string_view text, const std::string& source) {
-  const json root = Parse(text, "the tileset " + QuotedName(source));
+  const json root = ParseJson(text, "the tileset " + QuotedName(source));
   if (!root.is_object() || (Member(root, "type") != nullptr && Text(root, "type") != "tileset")) {
     throw EMapError("the file " + QuotedName(source) + " is not a Tiled tileset");
   }

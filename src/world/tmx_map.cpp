@@ -63,7 +63,7 @@ bool Visible(const pugi::xml_node& node) {
   return IntegerAttribute(node, "visible", 1) != 0;
 }
 
-pugi::xml_document Parse(std::string_view text, const std::string& what) {
+pugi::xml_document ParseXml(std::string_view text, const std::string& what) {
   pugi::xml_document document;
   const pugi::xml_parse_result result =
       document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
@@ -154,7 +154,7 @@ void ReadLayers(const pugi::xml_node& parent, int depth, TTiledMap& map) {
 }  // namespace
 
 TTiledMap ReadTmxMap(std::string_view text, const TTilesetLoader& load_tileset) {
-  const pugi::xml_document document = Parse(text, "the file");
+  const pugi::xml_document document = ParseXml(text, "the file");
   const pugi::xml_node root = document.document_element();
   if (std::string_view(root.name()) != "map") {
     throw EMapError("the file is XML but not a Tiled map (its root is <" +
@@ -182,7 +182,7 @@ TTiledMap ReadTmxMap(std::string_view text, const TTilesetLoader& load_tileset) 
 }
 
 TTiledTileset ReadTsxTileset(std::string_view text, const std::string& source) {
-  const pugi::xml_document document = Parse(text, "the tileset " + QuotedName(source));
+  const pugi::xml_document document = ParseXml(text, "the tileset " + QuotedName(source));
   const pugi::xml_node root = document.document_element();
   if (std::string_view(root.name()) != "tileset") {
     throw EMapError("the file " + QuotedName(source) + " is not a Tiled tileset");
