@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "stored_formats.h"
+
 namespace stickpuff::tools {
 namespace {
 
@@ -28,16 +30,6 @@ TBox FigureBox(const TRaster& sheet) {
   }
   if (box.Right < 0) throw std::logic_error("the player's first pattern is empty");
   return box;
-}
-
-void PutU16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-  PutU16(out, v & 0xFFFF);
-  PutU16(out, v >> 16);
 }
 
 // The figure filling `fill` of the square's longer side, centred, on transparency.
@@ -135,7 +127,7 @@ std::vector<uint8_t> IcoFile(const std::vector<std::pair<int, std::vector<uint8_
   std::vector<uint8_t> ico;
   PutU16(ico, 0);  // reserved
   PutU16(ico, 1);  // an icon, not a cursor
-  PutU16(ico, static_cast<uint32_t>(pngs.size()));
+  PutU16(ico, static_cast<uint16_t>(pngs.size()));
   uint32_t offset = static_cast<uint32_t>(6 + 16 * pngs.size());
   for (const auto& [size, png] : pngs) {
     if (size < 1 || size > 256) throw std::invalid_argument("icon sizes are 1 to 256");
