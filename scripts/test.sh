@@ -7,7 +7,9 @@
 # sources into a cache on the first run. They are started in the background as
 # soon as the packages are in, at a lower priority, so that they take the CPU
 # the native builds and tests leave idle (linking, configure scripts, tests
-# that wait on a window) instead of adding their whole time at the end.
+# that wait on a window) instead of adding their whole time at the end. The
+# Windows stage, too, runs beside the web stage, whose browser tests mostly
+# wait on Chromium.
 #
 # Each step prints its wall and CPU time when it ends, and a table of them all
 # at the end: where a fresh machine's time goes.
@@ -57,12 +59,14 @@ install_packages() {
 step "packages" install_packages
 
 # The cross builds' libraries and the Wine prefix, behind the native builds.
-# STICKPUFF_JOBS=1: the foreground build has the two cores; these fill gaps.
+# Niced, they take what the foreground leaves: with as many jobs as there are
+# processors, all of it whenever the native tests wait on a window or a
+# server, rather than one processor's worth.
 background=()
 start_background() {
   local name=$1
   shift
-  (STICKPUFF_JOBS=1 nice -n 10 "$@" >"$logs/$name.log" 2>&1) &
+  (STICKPUFF_JOBS=$jobs nice -n 10 "$@" >"$logs/$name.log" 2>&1) &
   background+=("$name:$!")
 }
 start_background windows-libs "$root/scripts/windows/build-libs.sh"
@@ -123,14 +127,32 @@ step "packages: install, run and purge the .deb" package_test
 
 step "fuzzing (brief)" "$root/scripts/fuzz.sh" 10
 
+# The Windows build and its tests under Wine, beside the web stage below; its
+# output is shown when it ends. The release build above is the Linux side of
+# its identity test. Its scripts wait for the background builds of its
+# libraries and Wine prefix, whose locks they take.
+windows_started=$SECONDS
+"$root/scripts/build-windows.sh" --native "$release" --host-tools "$host_tools" \
+  -- -DSTICKPUFF_WERROR=ON >"$logs/windows.log" 2>&1 &
+windows_pid=$!
+
 step "web libraries (waited for)" wait_background web-libs
 # The web build, under node and in Chromium.
 step "web: build and test" "$root/scripts/test-web.sh" --native "$release" --host-tools "$host_tools"
 
 step "Windows libraries and Wine prefix (waited for)" eval 'wait_background windows-libs; wait_background wine-prefix'
-# The release build above is the Linux side of the Windows build's identity test.
-step "Windows: build and test under Wine" "$root/scripts/build-windows.sh" --native "$release" \
-  --host-tools "$host_tools" -- -DSTICKPUFF_WERROR=ON
+windows_stage() {
+  local status=0
+  wait "$windows_pid" || status=$?
+  cat "$logs/windows.log"
+  if ((status != 0)); then
+    echo "test: the Windows stage failed (its log: $logs/windows.log)" >&2
+    return 1
+  fi
+  step_times+=("$(printf '%-44s %5d s wall (beside the web stage)' "Windows: the whole stage" \
+    "$((SECONDS - windows_started))")")
+}
+step "Windows: build and test under Wine (waited for)" windows_stage
 
 echo "== where the time went =="
 printf '%s\n' "${step_times[@]}"
