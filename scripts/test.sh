@@ -59,14 +59,14 @@ install_packages() {
 step "packages" install_packages
 
 # The cross builds' libraries and the Wine prefix, behind the native builds.
-# Niced, they take what the foreground leaves: with as many jobs as there are
-# processors, all of it whenever the native tests wait on a window or a
-# server, rather than one processor's worth.
+# STICKPUFF_JOBS=1: the foreground build has the two cores; these fill gaps.
+# (Two jobs each slowed the native steps by a minute on a fresh machine and
+# finished the libraries no sooner: the machine has no gaps that large.)
 background=()
 start_background() {
   local name=$1
   shift
-  (STICKPUFF_JOBS=$jobs nice -n 10 "$@" >"$logs/$name.log" 2>&1) &
+  (STICKPUFF_JOBS=1 nice -n 10 "$@" >"$logs/$name.log" 2>&1) &
   background+=("$name:$!")
 }
 start_background windows-libs "$root/scripts/windows/build-libs.sh"
