@@ -29,20 +29,28 @@ children_cpu() {
   awk -v u="$user" -v s="$sys" 'function sec(t) { split(t, p, "m"); return p[1] * 60 + p[2] }
     BEGIN { printf "%d", sec(u) + sec(s) }'
 }
+# The processor time the whole machine has left idle since it started, in
+# seconds summed over its processors: what a step leaves of it shows where a
+# step waits rather than works (whoever's children are busy).
+machine_idle() {
+  awk -v hz="$(getconf CLK_TCK)" '$1 == "cpu" { printf "%d", ($5 + $6) / hz; exit }' /proc/stat
+}
 step_times=()
 # step NAME COMMAND...: runs COMMAND as one step of the run and notes its times.
 step() {
-  local name=$1 wall=$SECONDS cpu
+  local name=$1 wall=$SECONDS cpu idle
   shift
   children_cpu >"$logs/.cpu"
   cpu=$(<"$logs/.cpu")
+  idle=$(machine_idle)
   echo "== $name =="
   "$@"
   wall=$((SECONDS - wall))
   children_cpu >"$logs/.cpu"
   cpu=$(($(<"$logs/.cpu") - cpu))
-  step_times+=("$(printf '%-44s %5d s wall %6d s CPU' "$name" "$wall" "$cpu")")
-  echo "== $name: ${wall} s wall, ${cpu} s CPU =="
+  idle=$(($(machine_idle) - idle))
+  step_times+=("$(printf '%-44s %5d s wall %6d s CPU %5d s idle' "$name" "$wall" "$cpu" "$idle")")
+  echo "== $name: ${wall} s wall, ${cpu} s CPU, ${idle} s of the machine's processors idle =="
 }
 
 # Every package any stage needs, in one apt transaction rather than four.
@@ -56,6 +64,7 @@ install_packages() {
   "$root/scripts/lib/apt-install.sh" "${packages[@]}"
   "$root/scripts/web/install-test-packages.sh"
 }
+run_idle=$(machine_idle)
 step "packages" install_packages
 
 # The cross builds' libraries and the Wine prefix, behind the native builds.
@@ -156,5 +165,5 @@ step "Windows: build and test under Wine (waited for)" windows_stage
 
 echo "== where the time went =="
 printf '%s\n' "${step_times[@]}"
-echo "whole run: $((SECONDS - started)) s wall"
+echo "whole run: $((SECONDS - started)) s wall, $(($(machine_idle) - run_idle)) s of the machine's processors idle"
 echo "All tests passed."

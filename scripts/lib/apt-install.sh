@@ -2,6 +2,11 @@
 # apt-install.sh PACKAGE...
 # Installs the Debian packages named that are not installed yet; does nothing
 # (and needs no root) when all are there. Progress goes to stderr.
+#
+# STICKPUFF_APT_UNSAFE_IO=1 lets dpkg skip its syncs while unpacking (dpkg's
+# --force-unsafe-io): a third less time on a fresh machine, but a crash
+# during the install could leave files empty. CI's throwaway machines set it
+# (.ci/run); a developer's own machine keeps dpkg's default.
 set -euo pipefail
 missing=()
 for p in "$@"; do
@@ -25,5 +30,7 @@ for attempt in $(seq 180); do
   fi
   sleep 5
 done
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=900 \
+dpkg_options=()
+[ "${STICKPUFF_APT_UNSAFE_IO:-0}" = 1 ] && dpkg_options=(-o Dpkg::Options::=--force-unsafe-io)
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=900 "${dpkg_options[@]}" \
   install -y -qq --no-install-recommends "${missing[@]}" >&2

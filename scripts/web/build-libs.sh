@@ -20,8 +20,9 @@
 # Environment:
 #   STICKPUFF_CACHE        cache folder (default ~/.cache/stickpuff)
 #   STICKPUFF_JOBS         parallel compile jobs (default 2: the machine is shared)
-#   STICKPUFF_WEB_NO_SEED  when 1, SDL2's configure runs every check itself
-#                          instead of taking the recorded results (see below)
+#   STICKPUFF_NO_SEED      when 1, SDL2's and libsodium's configure run every
+#                          check themselves instead of taking the recorded
+#                          answers (scripts/lib/configure-seed.sh)
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -29,6 +30,9 @@ root=$(cd "$here/../.." && pwd)
 cache=${STICKPUFF_CACHE:-$HOME/.cache/stickpuff}
 jobs=${STICKPUFF_JOBS:-2}
 seed_file=$here/sdl2-configure-seed.cmake
+sodium_seed=$here/libsodium-config.cache
+# shellcheck source-path=SCRIPTDIR source=../lib/configure-seed.sh
+source "$root/scripts/lib/configure-seed.sh"
 
 # The libraries depend only on what goes into the key: flags from the caller's
 # environment would change them unseen.
@@ -76,7 +80,7 @@ key=$({
   echo "$emcc_version"
   echo "$clang_version"
   echo "$autotools_versions"
-  cat "${BASH_SOURCE[0]}" "$seed_file"
+  cat "${BASH_SOURCE[0]}" "$seed_file" "$sodium_seed" "$root/scripts/lib/configure-seed.sh"
 } | sha256sum | cut -c1-12)
 prefix=$cache/web-libs-$key
 
@@ -179,40 +183,17 @@ build_and_install() {
 # the main thread from the Web Audio API.
 #
 # SDL2's configure makes about 160 checks, each a full emcc link (about 5
-# minutes in all). Their results depend only on the compiler and SDL's version,
-# so they are recorded in sdl2-configure-seed.cmake and preloaded into CMake's
-# cache when the "# for:" line there matches this compiler and SDL; CMake then
-# skips those checks. Every build writes the results its own configure ended
-# with to share/stickpuff-web/sdl2-configure-checks.cmake in the prefix; to
-# renew the seed (a new emscripten or SDL), run this script with
-# STICKPUFF_WEB_NO_SEED=1 and an empty STICKPUFF_CACHE, and copy that file over
-# the seed.
+# minutes in all): its answers come from sdl2-configure-seed.cmake when that
+# was made with this compiler and SDL (scripts/lib/configure-seed.sh), and
+# every build records its own in share/stickpuff-web/sdl2-configure-checks.cmake.
 sdl_src=$(src_of libsdl2)
-write_checks() {
-  # The cached results of CMake's check_* macros (their cache comments begin
-  # "Have " or "Test "), as an initial-cache script for cmake -C.
-  echo "# Results of SDL2's configure checks for the web build, in the form of"
-  echo "# an initial cache (cmake -C) that lets CMake skip those checks."
-  echo "# Written by scripts/web/build-libs.sh: what its SDL2 configure ended with."
-  echo "# for: $seed_for"
-  awk '
-    /^\/\// { comment = substr($0, 3); next }
-    /^[A-Za-z0-9_]+:INTERNAL=/ && (comment ~ /^(Have|Test) /) {
-      name = $0; sub(/:INTERNAL=.*/, "", name)
-      value = $0; sub(/^[^=]*=/, "", value)
-      gsub(/[\\"]/, "\\\\&", value); gsub(/[\\"]/, "\\\\&", comment)
-      printf "set(%s \"%s\" CACHE INTERNAL \"%s\")\n", name, value, comment
-    }
-    { comment = "" }
-  ' "$1" | LC_ALL=C sort
-}
 sdl_seed=()
 sdl_upstream=$(version_of libsdl2)
 sdl_upstream=${sdl_upstream#*:}
 sdl_upstream=${sdl_upstream%%+*}
 sdl_upstream=${sdl_upstream%-*}
 seed_for="$emcc_version | $clang_version | SDL2 $sdl_upstream"
-if [ "${STICKPUFF_WEB_NO_SEED:-0}" != 1 ] && grep -qxF "# for: $seed_for" "$seed_file"; then
+if seed_applies "$seed_file" "$seed_for"; then
   say "SDL2's configure takes its check results from ${seed_file#"$root"/}"
   sdl_seed=(-C "$seed_file")
 else
@@ -222,7 +203,7 @@ say "configuring SDL2 $(version_of libsdl2)"
 step sdl2-configure emcmake cmake "${sdl_seed[@]}" -S "$sdl_src" -B "$work/build/sdl2" "${common[@]}" \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_STATIC_PIC=OFF -DSDL_TEST=OFF -DSDL_PTHREADS=OFF
 mkdir -p "$stage/share/stickpuff-web"
-write_checks "$work/build/sdl2/CMakeCache.txt" >"$stage/share/stickpuff-web/sdl2-configure-checks.cmake" ||
+cmake_checks "$work/build/sdl2/CMakeCache.txt" "$seed_for" >"$stage/share/stickpuff-web/sdl2-configure-checks.cmake" ||
   die "could not read SDL2's configure results"
 say "building SDL2"
 build_and_install sdl2
@@ -307,9 +288,18 @@ say "configuring libsodium $(version_of libsodium)"
 cp -a "$(src_of libsodium)" "$work/build/libsodium"
 rm -f "$work/build/libsodium/.complete"
 step libsodium-autoreconf env -C "$work/build/libsodium" autoreconf -fi
+# Its answers, too, come from a seed (libsodium-config.cache) when it fits.
+sodium_for="$emcc_version | $clang_version | libsodium $(version_of libsodium)"
+if seed_applies "$sodium_seed" "$sodium_for"; then
+  say "libsodium's configure takes its answers from ${sodium_seed#"$root"/}"
+  cp "$sodium_seed" "$work/build/libsodium/config.cache"
+fi
 step libsodium-configure env -C "$work/build/libsodium" CFLAGS=-O2 \
-  emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$prefix" --libdir="$prefix/lib" \
+  emconfigure ./configure --cache-file=config.cache --host=wasm32-unknown-emscripten \
+  --prefix="$prefix" --libdir="$prefix/lib" \
   --disable-shared --enable-static --disable-asm --disable-ssp --without-pthreads --disable-pie
+autoconf_checks "$work/build/libsodium/config.cache" "$sodium_for" \
+  >"$stage/share/stickpuff-web/libsodium-config.cache" || die "could not read libsodium's configure answers"
 say "building libsodium"
 step libsodium-build emmake make -C "$work/build/libsodium" -j"$jobs"
 step libsodium-install emmake make -C "$work/build/libsodium" install DESTDIR="$work/stage"

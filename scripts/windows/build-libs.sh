@@ -19,7 +19,11 @@
 #         -DSTICKPUFF_WINDOWS_PREFIX="$prefix" ...
 #
 # CACHE defaults to ${STICKPUFF_CACHE:-$HOME/.cache/stickpuff};
-# STICKPUFF_JOBS sets the build parallelism (default 2).
+# STICKPUFF_JOBS sets the build parallelism (default 2). SDL2's and
+# libsodium's configure take their answers from the seeds beside this script
+# (sdl2-configure-seed.cmake, libsodium-config.cache) when those were made with
+# this compiler and these versions; STICKPUFF_NO_SEED=1 makes them ask for
+# themselves (scripts/lib/configure-seed.sh).
 #
 # Everything is built in a temporary folder that is renamed into place only
 # when every library has built and installed, so a failed or interrupted run
@@ -33,6 +37,10 @@ toolchain=$root/cmake/mingw-w64-x86_64.cmake
 cache=${1:-${STICKPUFF_CACHE:-$HOME/.cache/stickpuff}}
 jobs=${STICKPUFF_JOBS:-2}
 gtest_src=/usr/src/googletest
+sdl_seed=$here/sdl2-configure-seed.cmake
+sodium_seed=$here/libsodium-config.cache
+# shellcheck source=../lib/configure-seed.sh
+source "$root/scripts/lib/configure-seed.sh"
 
 log() { echo "build-libs: $*" >&2; }
 die() {
@@ -92,7 +100,7 @@ manifest() {
 }
 key=$({
   manifest
-  cat "$toolchain" "$self"
+  cat "$toolchain" "$self" "$sdl_seed" "$sodium_seed" "$root/scripts/lib/configure-seed.sh"
 } | sha256sum | cut -c1-12)
 final=$cache/windows-libs-$key
 ready=share/stickpuff-windows-libs.txt
@@ -174,8 +182,21 @@ build_inih() {
 build_inih &
 inih_job=$!
 
-build_lib SDL2 "${src[libsdl2]}" \
+# What the seeds must have been made with: the cross compiler and the library.
+compiler="gcc-mingw-w64-x86-64-posix $(dpkg-query -W -f='${Version}' gcc-mingw-w64-x86-64-posix)"
+version_of() { awk -v p="$1" '$1 == p { print $2 }' <<<"$sources"; }
+mkdir -p "$prefix/share/stickpuff-windows"
+
+sdl_for="$compiler | SDL2 $(version_of libsdl2)"
+sdl_seed_option=()
+if seed_applies "$sdl_seed" "$sdl_for"; then
+  log "SDL2's configure takes its check results from ${sdl_seed#"$root"/}"
+  sdl_seed_option=(-C "$sdl_seed")
+fi
+build_lib SDL2 "${src[libsdl2]}" "${sdl_seed_option[@]}" \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF
+cmake_checks "$work/build/SDL2/CMakeCache.txt" "$sdl_for" >"$prefix/share/stickpuff-windows/sdl2-configure-checks.cmake" ||
+  die "could not read SDL2's configure results"
 wait "$inih_job" || die "building inih failed"
 
 # zlib first: FreeType inflates with it, as Debian's FreeType does (FreeType's
@@ -250,9 +271,16 @@ rm -f "$work/build/libsodium/.complete"
 (
   cd "$work/build/libsodium"
   in_log libsodium "$sodium_log" "making the configure script of" autoreconf -fi
-  in_log libsodium "$sodium_log" configuring ./configure --host=x86_64-w64-mingw32 \
+  sodium_for="$compiler | libsodium $(version_of libsodium)"
+  if seed_applies "$sodium_seed" "$sodium_for"; then
+    log "libsodium's configure takes its answers from ${sodium_seed#"$root"/}"
+    cp "$sodium_seed" config.cache
+  fi
+  in_log libsodium "$sodium_log" configuring ./configure --cache-file=config.cache --host=x86_64-w64-mingw32 \
     CC=x86_64-w64-mingw32-gcc-posix CFLAGS="-O2 $hardening" \
     --prefix="$prefix" --libdir="$prefix/lib" --disable-shared --enable-static
+  autoconf_checks config.cache "$sodium_for" >"$prefix/share/stickpuff-windows/libsodium-config.cache" ||
+    die "could not read libsodium's configure answers"
   log "libsodium: building"
   in_log libsodium "$sodium_log" building make -j "$jobs"
   in_log libsodium "$sodium_log" installing make install
