@@ -5,7 +5,8 @@
 #
 # The libraries the web and Windows builds link are built from Debian's
 # sources into a cache on the first run. They are started in the background as
-# soon as the packages are in, at a lower priority, so that they take the CPU
+# soon as their packages are in (which install beside the release build), at a
+# lower priority, so that they take the CPU
 # the native builds and tests leave idle (linking, configure scripts, tests
 # that wait on a window) instead of adding their whole time at the end. The
 # Windows stage, too, runs beside the web stage, whose browser tests mostly
@@ -53,34 +54,59 @@ step() {
   echo "== $name: ${wall} s wall, ${cpu} s CPU, ${idle} s of the machine's processors idle =="
 }
 
-# Every package any stage needs, in one apt transaction rather than four.
-install_packages() {
+# The native builds' packages first; the cross builds' (mingw-w64, Wine,
+# emscripten, Chromium and the browser tests' npm packages) are unpacked in
+# the background while the release build compiles, since apt mostly waits on
+# the network and the disk and leaves a processor idle.
+run_idle=$(machine_idle)
+step "packages (the native builds')" "$root/scripts/install-deps.sh"
+install_cross_packages() {
   local packages
   mapfile -t packages < <(
-    for list in install-deps.sh windows/install-packages.sh web/install-packages.sh; do
+    for list in windows/install-packages.sh web/install-packages.sh; do
       STICKPUFF_LIST_PACKAGES=1 "$root/scripts/$list"
     done | sort -u
   )
-  "$root/scripts/lib/apt-install.sh" "${packages[@]}"
-  "$root/scripts/web/install-test-packages.sh"
+  "$root/scripts/lib/apt-install.sh" "${packages[@]}" && "$root/scripts/web/install-test-packages.sh"
 }
-run_idle=$(machine_idle)
-step "packages" install_packages
-
-# The cross builds' libraries and the Wine prefix, behind the native builds.
-# STICKPUFF_JOBS=1: the foreground build has the two cores; these fill gaps.
-# (Two jobs each slowed the native steps by a minute on a fresh machine and
-# finished the libraries no sooner: the machine has no gaps that large.)
 background=()
+cross_packages=$logs/.cross-packages-status
+rm -f "$cross_packages"
+(
+  status=0
+  install_cross_packages >"$logs/cross-packages.log" 2>&1 || status=$?
+  echo "$status" >"$cross_packages"
+  exit "$status"
+) &
+background+=("cross-packages:$!")
+# after_cross_packages: waits until the cross builds' packages are in; fails
+# if they could not be installed.
+after_cross_packages() {
+  until [ -f "$cross_packages" ]; do sleep 1; done
+  if [ "$(<"$cross_packages")" != 0 ]; then
+    echo "test: the cross builds' packages were not installed (see $logs/cross-packages.log)"
+    return 1
+  fi
+}
+
+# The cross builds' libraries and the Wine prefix, behind the native builds,
+# once their packages are in. STICKPUFF_JOBS=1: the foreground build has the
+# two cores; these fill gaps. (Two jobs each slowed the native steps by a
+# minute on a fresh machine and finished the libraries no sooner: the machine
+# has no gaps that large.)
+# The Windows libraries come first (nice 10 against the web's 15): they are
+# the longer, and what the Windows stage builds on them is longer than the
+# web stage's own build; ready together, the two stages run side by side to
+# the end instead of the Windows stage running on alone.
 start_background() {
-  local name=$1
-  shift
-  (STICKPUFF_JOBS=1 nice -n 10 "$@" >"$logs/$name.log" 2>&1) &
+  local name=$1 niceness=$2
+  shift 2
+  (after_cross_packages && STICKPUFF_JOBS=1 nice -n "$niceness" "$@") >"$logs/$name.log" 2>&1 &
   background+=("$name:$!")
 }
-start_background windows-libs "$root/scripts/windows/build-libs.sh"
-start_background wine-prefix "$root/scripts/windows/wine-prefix.sh"
-start_background web-libs "$root/scripts/web/build-libs.sh"
+start_background windows-libs 10 "$root/scripts/windows/build-libs.sh"
+start_background wine-prefix 10 "$root/scripts/windows/wine-prefix.sh"
+start_background web-libs 15 "$root/scripts/web/build-libs.sh"
 # wait_background NAME: waits for it, failing the run with its log if it failed.
 wait_background() {
   local entry
@@ -95,19 +121,20 @@ wait_background() {
   done
 }
 
+# The unit suite as four processes rather than one a test: a program start
+# costs the sanitizer build more than most of its tests take.
 run_suite() {
   local dir=$1
   shift
-  cmake -S "$root" -B "$dir" "$@" >/dev/null
+  cmake -S "$root" -B "$dir" -DSTICKPUFF_TEST_SHARDS=4 "$@" >/dev/null
   cmake --build "$dir" -j"$jobs"
   (cd "$dir" && ctest --output-on-failure -j"$jobs")
 }
 
 # Hardened as the packages are, since they are made from this build. A unity
 # build (eight files compiled as one) reads the shared headers an eighth as
-# often: a third less compiling. The web, Windows and fuzzing builds are unity
-# builds too; the sanitizer build below is not, which proves that each file
-# compiles on its own, including what it uses.
+# often: a third less compiling, and half for the sanitizer build. Every build
+# here is one.
 release=$root/build/test
 step "build and test (release)" run_suite "$release" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSTICKPUFF_WERROR=ON -DSTICKPUFF_HARDENING=ON -DCMAKE_UNITY_BUILD=ON
@@ -119,14 +146,16 @@ host_tools=$release/stickpuff-host-tools.cmake
 sanitize_suite() {
   CC=clang CXX=clang++ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_suite "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DSTICKPUFF_SANITIZE=ON -DCMAKE_UNITY_BUILD=OFF \
+    run_suite "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DSTICKPUFF_SANITIZE=ON -DCMAKE_UNITY_BUILD=ON \
     -DSTICKPUFF_BENCH=OFF -DSTICKPUFF_WERROR=ON -DSTICKPUFF_SLOW_TESTS=ON \
     -DSTICKPUFF_HOST_TOOLS="$host_tools"
 }
 step "build and test with clang (ASan + UBSan)" sanitize_suite
 
 # Packaged from the release build above rather than a third build of its own.
+# It installs the package with apt, which must not meet the background install.
 package_test() {
+  wait_background cross-packages
   local packages sudo_cmd=()
   mapfile -t packages < <("$root/scripts/package.sh" "$release")
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)

@@ -7,7 +7,8 @@
 # nlohmann-json, zlib and libsodium, the numbers' double-conversion and the
 # replay tool's libpng from Debian's own source packages, the settings file's
 # inih from Debian 13's (Debian 12's own source is no longer served), and
-# GoogleTest with GoogleMock from /usr/src/googletest. All go into one prefix,
+# GoogleTest (without GoogleMock, which no test uses) from /usr/src/googletest.
+# All go into one prefix,
 #   CACHE/windows-libs-<key>
 # where <key> is a short hash of the source versions, the compiler version,
 # the toolchain file and this script: changing any of them builds a new
@@ -239,7 +240,7 @@ build_lib SDL2_image "${src[libsdl2-image]}" \
   -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_PNG_SAVE=ON -DSDL2IMAGE_JPG_SAVE=OFF \
   "${image_formats[@]}"
 
-build_lib GoogleTest "$gtest_src" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
+build_lib GoogleTest "$gtest_src" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON
 
 # The frame benchmark's .exe runs under Wine. Debian's patches stop the build
 # from asking git for the version, so it is given, as Debian's own build does;
