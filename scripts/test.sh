@@ -60,6 +60,16 @@ step() {
 # the network and the disk and leaves a processor idle.
 run_idle=$(machine_idle)
 step "packages (the native builds')" "$root/scripts/install-deps.sh"
+
+# Debian's python3 runs the tests' helpers and emscripten (itself a Python
+# program), as on the Debian machine the README sets up. A python3 found
+# earlier in PATH, such as a pyenv shim, may lack the modules Debian's packages
+# install, and a shim costs a third of a second of processor time a call:
+# emscripten's calls alone made that two and a half minutes of a fresh run.
+debian_python=$root/build/debian-python
+mkdir -p "$debian_python"
+ln -sfn /usr/bin/python3 "$debian_python/python3"
+export PATH=$debian_python:$PATH
 install_cross_packages() {
   local packages
   mapfile -t packages < <(

@@ -7,6 +7,8 @@
 #   cmake ... -DCMAKE_CROSSCOMPILING_EMULATOR="$STICKPUFF_WEB_EMULATOR"
 #
 # Exports:
+#   EMSDK_PYTHON            /usr/bin/python3 unless already set: Debian's
+#                           emscripten on Debian's Python
 #   NODE_PATH               gains /usr/share/nodejs when node cannot find Debian's
 #                           JavaScript modules itself (emcc's optimizer needs acorn
 #                           from there; a node not built by Debian does not look there)
@@ -31,6 +33,13 @@ if ! node -e 'require("acorn")' >/dev/null 2>&1 && [ -d /usr/share/nodejs/acorn 
     *:/usr/share/nodejs:*) ;;
     *) export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} ;;
   esac
+fi
+
+# emscripten is Debian's, made for Debian's python3; its launcher takes the
+# first python3 in PATH otherwise, which may be another (a pyenv shim costs a
+# third of a second of processor time on each of a build's many calls).
+if [ -z "${EMSDK_PYTHON:-}" ] && [ -x /usr/bin/python3 ]; then
+  export EMSDK_PYTHON=/usr/bin/python3
 fi
 
 STICKPUFF_WEB_NODE=$(command -v node)
