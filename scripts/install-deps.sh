@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the game and the tests need, when missing.
 set -euo pipefail
 packages=(
-  build-essential cmake clang clang-format libclang-rt-14-dev git
+  build-essential cmake ninja-build clang clang-format libclang-rt-14-dev git
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libpugixml-dev nlohmann-json3-dev zlib1g-dev libsodium-dev
   libdouble-conversion-dev libpng-dev libinih-dev

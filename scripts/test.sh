@@ -70,6 +70,11 @@ debian_python=$root/build/debian-python
 mkdir -p "$debian_python"
 ln -sfn /usr/bin/python3 "$debian_python/python3"
 export PATH=$debian_python:$PATH
+# Every CMake build here, the libraries' included, is made by Ninja (a build
+# folder made before keeps the generator it was made with). Make's builds
+# start a CMake process for each file they compile, only to print its line:
+# over two thousand in a fresh run, a minute of processor time.
+export CMAKE_GENERATOR=Ninja
 install_cross_packages() {
   local packages
   mapfile -t packages < <(
@@ -99,23 +104,25 @@ after_cross_packages() {
   fi
 }
 
-# The cross builds' libraries and the Wine prefix, behind the native builds,
-# once their packages are in. STICKPUFF_JOBS=1: the foreground build has the
-# two cores; these fill gaps. (Two jobs each slowed the native steps by a
-# minute on a fresh machine and finished the libraries no sooner: the machine
-# has no gaps that large.)
-# The Windows libraries come first (nice 10 against the web's 15): they are
-# the longer, and what the Windows stage builds on them is longer than the
-# web stage's own build; ready together, the two stages run side by side to
-# the end instead of the Windows stage running on alone.
+# The cross builds' libraries and the Wine prefix, beside the native builds,
+# once their packages are in, one compile at a time (STICKPUFF_JOBS=1).
+# The Windows libraries are the run's longest path: the Windows stage builds
+# on them and then runs on under Wine. Niced, they got about a tenth of a
+# processor while the native steps ran and were ready five minutes after
+# those ended; at the foreground's own priority they take about a third of the
+# machine and are ready as the native steps end, so that the Windows stage
+# runs beside the web stage, each filling the other's waits. The web
+# libraries stay niced: they are built by many short processes, which the
+# scheduler starts at once whatever their niceness, and are ready long before
+# the web stage.
 start_background() {
   local name=$1 niceness=$2
   shift 2
   (after_cross_packages && STICKPUFF_JOBS=1 nice -n "$niceness" "$@") >"$logs/$name.log" 2>&1 &
   background+=("$name:$!")
 }
-start_background windows-libs 10 "$root/scripts/windows/build-libs.sh"
-start_background wine-prefix 10 "$root/scripts/windows/wine-prefix.sh"
+start_background windows-libs 0 "$root/scripts/windows/build-libs.sh"
+start_background wine-prefix 0 "$root/scripts/windows/wine-prefix.sh"
 start_background web-libs 15 "$root/scripts/web/build-libs.sh"
 # wait_background NAME: waits for it, failing the run with its log if it failed.
 wait_background() {
