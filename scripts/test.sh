@@ -169,45 +169,57 @@ sanitize_suite() {
 }
 step "build and test with clang (ASan + UBSan)" sanitize_suite
 
+step "fuzzing (brief)" "$root/scripts/fuzz.sh" 10
+
+# The stages below run side by side with the web stage, which mostly waits on
+# Chromium: each in the background with its output in a log, shown when it
+# ends. beside NAME COMMAND... starts one; await NAME waits for it as a step.
+declare -A beside_pid beside_started
+beside() {
+  local name=$1
+  shift
+  beside_started[$name]=$SECONDS
+  "$@" >"$logs/$name.log" 2>&1 &
+  beside_pid[$name]=$!
+}
+await() {
+  local name=$1 status=0
+  wait "${beside_pid[$name]}" || status=$?
+  cat "$logs/$name.log"
+  if ((status != 0)); then
+    echo "test: $name failed (its log: $logs/$name.log)" >&2
+    return 1
+  fi
+  step_times+=("$(printf '%-44s %5d s wall (beside the web stage)' "$name: all of it" \
+    "$((SECONDS - ${beside_started[$name]}))")")
+}
+
 # Packaged from the release build above rather than a third build of its own.
-# It installs the package with apt, which must not meet the background install.
+# It installs the package with apt, which must not meet the background
+# install: that is waited for here, since a background stage cannot wait for
+# its sibling.
 package_test() {
-  wait_background cross-packages
   local packages sudo_cmd=()
   mapfile -t packages < <("$root/scripts/package.sh" "$release")
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   "${sudo_cmd[@]}" "$root/tests/package_test.sh" "$release" "${packages[0]}"
 }
-step "packages: install, run and purge the .deb" package_test
+wait_background cross-packages
+beside package package_test
 
-step "fuzzing (brief)" "$root/scripts/fuzz.sh" 10
-
-# The Windows build and its tests under Wine, beside the web stage below; its
-# output is shown when it ends. The release build above is the Linux side of
-# its identity test. Its scripts wait for the background builds of its
-# libraries and Wine prefix, whose locks they take.
-windows_started=$SECONDS
-"$root/scripts/build-windows.sh" --native "$release" --host-tools "$host_tools" \
-  -- -DSTICKPUFF_WERROR=ON >"$logs/windows.log" 2>&1 &
-windows_pid=$!
+# The Windows build and its tests under Wine. The release build above is the
+# Linux side of its identity test. Its scripts wait for the background builds
+# of its libraries and Wine prefix, whose locks they take.
+beside windows "$root/scripts/build-windows.sh" --native "$release" --host-tools "$host_tools" \
+  -- -DSTICKPUFF_WERROR=ON
 
 step "web libraries (waited for)" wait_background web-libs
 # The web build, under node and in Chromium.
 step "web: build and test" "$root/scripts/test-web.sh" --native "$release" --host-tools "$host_tools"
 
+step "packages: install, run and purge the .deb (waited for)" await package
 step "Windows libraries and Wine prefix (waited for)" eval 'wait_background windows-libs; wait_background wine-prefix'
-windows_stage() {
-  local status=0
-  wait "$windows_pid" || status=$?
-  cat "$logs/windows.log"
-  if ((status != 0)); then
-    echo "test: the Windows stage failed (its log: $logs/windows.log)" >&2
-    return 1
-  fi
-  step_times+=("$(printf '%-44s %5d s wall (beside the web stage)' "Windows: the whole stage" \
-    "$((SECONDS - windows_started))")")
-}
-step "Windows: build and test under Wine (waited for)" windows_stage
+step "Windows: build and test under Wine (waited for)" await windows
 
 echo "== where the time went =="
 printf '%s\n' "${step_times[@]}"
