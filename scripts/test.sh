@@ -179,7 +179,13 @@ beside() {
   local name=$1
   shift
   beside_started[$name]=$SECONDS
-  "$@" >"$logs/$name.log" 2>&1 &
+  rm -f "$logs/.$name.ended"
+  (
+    status=0
+    "$@" || status=$?
+    echo "$SECONDS" >"$logs/.$name.ended"
+    exit "$status"
+  ) >"$logs/$name.log" 2>&1 &
   beside_pid[$name]=$!
 }
 await() {
@@ -190,8 +196,8 @@ await() {
     echo "test: $name failed (its log: $logs/$name.log)" >&2
     return 1
   fi
-  step_times+=("$(printf '%-44s %5d s wall (beside the web stage)' "$name: all of it" \
-    "$((SECONDS - ${beside_started[$name]}))")")
+  step_times+=("$(printf '%-44s %5d s wall (beside the web stage)' "$name: the whole stage" \
+    "$(($(<"$logs/.$name.ended") - ${beside_started[$name]}))")")
 }
 
 # Packaged from the release build above rather than a third build of its own.
