@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
 # Builds stickpuff and runs every test: the plain build, then the same suite
-# under AddressSanitizer + UndefinedBehaviorSanitizer, then the packages, then
-# a short fuzzing pass, then the web build's tests and the Windows build's.
+# under AddressSanitizer + UndefinedBehaviorSanitizer, then a short fuzzing
+# pass, then the web build's tests, with the package test and the Windows
+# build's tests beside them.
 #
 # The libraries the web and Windows builds link are built from Debian's
 # sources into a cache on the first run. They are started in the background as
-# soon as their packages are in (which install beside the release build), at a
-# lower priority, so that they take the CPU
-# the native builds and tests leave idle (linking, configure scripts, tests
-# that wait on a window) instead of adding their whole time at the end. The
-# Windows stage, too, runs beside the web stage, whose browser tests mostly
-# wait on Chromium.
+# soon as their packages are in (which install beside the release build), one
+# compile at a time, so that they are ready when the native steps end instead
+# of adding their whole time at the end. The package test and the Windows
+# stage run beside the web stage, whose browser tests mostly wait on Chromium.
 #
 # Each step prints its wall and CPU time when it ends, and a table of them all
 # at the end: where a fresh machine's time goes.
