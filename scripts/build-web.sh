@@ -71,7 +71,9 @@ emcmake cmake "${fresh[@]}" -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -D
   -DSTICKPUFF_HOST_TOOLS="$host_tools_file" \
   -DSTICKPUFF_TESTS=OFF -DSTICKPUFF_BENCH=OFF "${werror[@]}" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$STICKPUFF_WEB_EMULATOR" >/dev/null
-cmake --build "$build" -j"$jobs" --target stickpuff stickpuff_page stickpuff-replay stickpuff-compose-time stickpuff-hud-text
+# stickpuff-hud-text is for the tests; stickpuff-compose-time, which only
+# scripts/measure-web.sh runs, is built there.
+cmake --build "$build" -j"$jobs" --target stickpuff stickpuff_page stickpuff-replay stickpuff-hud-text
 
 # dist/ is filled beside and swapped in whole, so it never holds half a build.
 dist=$root/dist

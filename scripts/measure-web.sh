@@ -42,6 +42,7 @@ native=$root/build/web-native
 cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DSTICKPUFF_TESTS=OFF \
   -DSTICKPUFF_BENCH=OFF >/dev/null
 cmake --build "$native" -j"${STICKPUFF_JOBS:-2}" --target stickpuff-compose-time >/dev/null
+cmake --build "$root/build/web" -j"${STICKPUFF_JOBS:-2}" --target stickpuff-compose-time >/dev/null
 
 echo "== size =="
 raw=0 best=0 usual=0 game=0

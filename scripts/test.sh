@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Builds stickpuff and runs every test: the plain build, then the same suite
-# under AddressSanitizer + UndefinedBehaviorSanitizer, then a short fuzzing
-# pass, then the web build's tests, with the package test and the Windows
-# build's tests beside them.
+# under AddressSanitizer + UndefinedBehaviorSanitizer, then the web build's
+# tests, with the package test, the Windows build's tests and a short fuzzing
+# pass beside them.
 #
 # The libraries the web and Windows builds link are built from Debian's
 # sources into a cache on the first run. They are started in the background as
 # soon as their packages are in (which install beside the release build), one
 # compile at a time, so that they are ready when the native steps end instead
-# of adding their whole time at the end. The package test and the Windows
-# stage run beside the web stage, whose browser tests mostly wait on Chromium.
+# of adding their whole time at the end. The package test, the Windows stage
+# and the fuzzing run beside the web stage, whose browser tests mostly wait on
+# Chromium.
 #
 # Each step prints its wall and CPU time when it ends, and a table of them all
 # at the end: where a fresh machine's time goes.
@@ -53,12 +54,13 @@ step() {
   echo "== $name: ${wall} s wall, ${cpu} s CPU, ${idle} s of the machine's processors idle =="
 }
 
-# The native builds' packages first; the cross builds' (mingw-w64, Wine,
-# emscripten, Chromium and the browser tests' npm packages) are unpacked in
-# the background while the release build compiles, since apt mostly waits on
-# the network and the disk and leaves a processor idle.
+# The packages the builds need first; what only the tests run (the X server,
+# Tiled, the package checkers...) and then the cross builds' (mingw-w64, Wine,
+# emscripten, Chromium and the browser tests' npm packages) are unpacked in the
+# background while the release build compiles, since apt mostly waits on the
+# network and the disk and leaves a processor idle.
 run_idle=$(machine_idle)
-step "packages (the native builds')" "$root/scripts/install-deps.sh"
+step "packages (the builds')" env STICKPUFF_PACKAGES=build "$root/scripts/install-deps.sh"
 
 # Debian's python3 runs the tests' helpers and emscripten (itself a Python
 # program), as on the Debian machine the README sets up. A python3 found
@@ -84,21 +86,37 @@ install_cross_packages() {
   "$root/scripts/lib/apt-install.sh" "${packages[@]}" && "$root/scripts/web/install-test-packages.sh"
 }
 background=()
-cross_packages=$logs/.cross-packages-status
-rm -f "$cross_packages"
+# Each background install leaves its exit status in build/test-logs/.NAME-status
+# as it ends (moved into place, so never read half written).
+ended() {
+  echo "$2" >"$logs/.$1-status.new"
+  mv "$logs/.$1-status.new" "$logs/.$1-status"
+}
+rm -f "$logs/.test-packages-status" "$logs/.cross-packages-status"
 (
   status=0
+  STICKPUFF_PACKAGES=tests "$root/scripts/install-deps.sh" >"$logs/test-packages.log" 2>&1 || status=$?
+  ended test-packages "$status"
+  ((status == 0)) || exit "$status"
   install_cross_packages >"$logs/cross-packages.log" 2>&1 || status=$?
-  echo "$status" >"$cross_packages"
+  ended cross-packages "$status"
   exit "$status"
 ) &
-background+=("cross-packages:$!")
-# after_cross_packages: waits until the cross builds' packages are in; fails
-# if they could not be installed.
-after_cross_packages() {
-  until [ -f "$cross_packages" ]; do sleep 1; done
-  if [ "$(<"$cross_packages")" != 0 ]; then
-    echo "test: the cross builds' packages were not installed (see $logs/cross-packages.log)"
+background+=("packages:$!")
+# after_packages test|cross: waits until the tests' or the cross builds'
+# packages are in; fails if they could not be installed (the cross builds'
+# are not tried when the tests' failed).
+after_packages() {
+  local status=$logs/.$1-packages-status tests=$logs/.test-packages-status
+  until [ -f "$status" ]; do
+    if [ -f "$tests" ] && [ "$(<"$tests")" != 0 ]; then
+      status=$tests
+      break
+    fi
+    sleep 1
+  done
+  if [ "$(<"$status")" != 0 ]; then
+    echo "test: packages were not installed (see $logs/test-packages.log and $logs/cross-packages.log)"
     return 1
   fi
 }
@@ -117,7 +135,7 @@ after_cross_packages() {
 start_background() {
   local name=$1 niceness=$2
   shift 2
-  (after_cross_packages && STICKPUFF_JOBS=1 nice -n "$niceness" "$@") >"$logs/$name.log" 2>&1 &
+  (after_packages cross && STICKPUFF_JOBS=1 nice -n "$niceness" "$@") >"$logs/$name.log" 2>&1 &
   background+=("$name:$!")
 }
 start_background windows-libs 0 "$root/scripts/windows/build-libs.sh"
@@ -144,6 +162,8 @@ run_suite() {
   shift
   cmake -S "$root" -B "$dir" -DSTICKPUFF_TEST_SHARDS=4 "$@" >/dev/null
   cmake --build "$dir" -j"$jobs"
+  # Tests that find no X server or no Tiled would skip themselves.
+  after_packages test
   (cd "$dir" && ctest --output-on-failure -j"$jobs")
 }
 
@@ -167,8 +187,6 @@ sanitize_suite() {
     -DSTICKPUFF_HOST_TOOLS="$host_tools"
 }
 step "build and test with clang (ASan + UBSan)" sanitize_suite
-
-step "fuzzing (brief)" "$root/scripts/fuzz.sh" 10
 
 # The stages below run side by side with the web stage, which mostly waits on
 # Chromium: each in the background with its output in a log, shown when it
@@ -209,8 +227,13 @@ package_test() {
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   "${sudo_cmd[@]}" "$root/tests/package_test.sh" "$release" "${packages[0]}"
 }
-wait_background cross-packages
+wait_background packages
 beside package package_test
+
+# The brief fuzzing pass, at a lower priority: each fuzzer runs for a set
+# time, on what the browser tests' waits leave of the processors, and every
+# seed input is run whatever that is.
+beside fuzzing nice -n 10 "$root/scripts/fuzz.sh" 10
 
 # The Windows build and its tests under Wine. The release build above is the
 # Linux side of its identity test. Its scripts wait for the background builds
@@ -222,6 +245,7 @@ step "web libraries (waited for)" wait_background web-libs
 # The web build, under node and in Chromium.
 step "web: build and test" "$root/scripts/test-web.sh" --native "$release" --host-tools "$host_tools"
 
+step "fuzzing (brief, waited for)" await fuzzing
 step "packages: install, run and purge the .deb (waited for)" await package
 step "Windows libraries and Wine prefix (waited for)" eval 'wait_background windows-libs; wait_background wine-prefix'
 step "Windows: build and test under Wine (waited for)" await windows
