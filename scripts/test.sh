@@ -54,11 +54,13 @@ step() {
   echo "== $name: ${wall} s wall, ${cpu} s CPU, ${idle} s of the machine's processors idle =="
 }
 
-# The packages the builds need first; what only the tests run (the X server,
-# Tiled, the package checkers...) and then the cross builds' (mingw-w64, Wine,
-# emscripten, Chromium and the browser tests' npm packages) are unpacked in the
-# background while the release build compiles, since apt mostly waits on the
-# network and the disk and leaves a processor idle.
+# The packages the builds need first. The cross builds' (mingw-w64, Wine,
+# emscripten, Chromium and the browser tests' npm packages), then what only
+# the tests run (the X server, Tiled, the package checkers...) are unpacked in
+# the background while the release build compiles, since apt mostly waits on
+# the network and the disk and leaves a processor idle. The cross builds' come
+# first: the Windows libraries built on them are the run's longest path, and
+# the release build's tests are minutes away.
 run_idle=$(machine_idle)
 step "packages (the builds')" env STICKPUFF_PACKAGES=build "$root/scripts/install-deps.sh"
 
@@ -95,28 +97,24 @@ ended() {
 rm -f "$logs/.test-packages-status" "$logs/.cross-packages-status"
 (
   status=0
-  STICKPUFF_PACKAGES=tests "$root/scripts/install-deps.sh" >"$logs/test-packages.log" 2>&1 || status=$?
-  ended test-packages "$status"
-  ((status == 0)) || exit "$status"
   install_cross_packages >"$logs/cross-packages.log" 2>&1 || status=$?
   ended cross-packages "$status"
+  if ((status == 0)); then
+    STICKPUFF_PACKAGES=tests "$root/scripts/install-deps.sh" >"$logs/test-packages.log" 2>&1 || status=$?
+  else
+    echo "not tried: the cross builds' packages were not installed" >"$logs/test-packages.log"
+  fi
+  ended test-packages "$status"
   exit "$status"
 ) &
 background+=("packages:$!")
-# after_packages test|cross: waits until the tests' or the cross builds'
-# packages are in; fails if they could not be installed (the cross builds'
-# are not tried when the tests' failed).
+# after_packages cross|test: waits until the cross builds' or the tests'
+# packages are in; fails if they were not installed.
 after_packages() {
-  local status=$logs/.$1-packages-status tests=$logs/.test-packages-status
-  until [ -f "$status" ]; do
-    if [ -f "$tests" ] && [ "$(<"$tests")" != 0 ]; then
-      status=$tests
-      break
-    fi
-    sleep 1
-  done
+  local status=$logs/.$1-packages-status
+  until [ -f "$status" ]; do sleep 1; done
   if [ "$(<"$status")" != 0 ]; then
-    echo "test: packages were not installed (see $logs/test-packages.log and $logs/cross-packages.log)"
+    echo "test: packages were not installed (see $logs/cross-packages.log and $logs/test-packages.log)"
     return 1
   fi
 }
