@@ -120,25 +120,28 @@ after_packages() {
 }
 
 # The cross builds' libraries and the Wine prefix, beside the native builds,
-# once their packages are in, one compile at a time (STICKPUFF_JOBS=1).
-# The Windows libraries are the run's longest path: the Windows stage builds
-# on them and then runs on under Wine. Niced, they got about a tenth of a
-# processor while the native steps ran and were ready five minutes after
-# those ended; at the foreground's own priority they take about a third of the
-# machine and are ready as the native steps end, so that the Windows stage
-# runs beside the web stage, each filling the other's waits. The web
-# libraries stay niced: they are built by many short processes, which the
-# scheduler starts at once whatever their niceness, and are ready long before
-# the web stage.
+# once their packages are in. The Windows libraries are the run's longest
+# path: the Windows stage builds on them and then runs on under Wine. Niced,
+# they got about a tenth of a processor while the native steps ran and were
+# ready five minutes after those ended; at the foreground's own priority, one
+# compile at a time, they took about half a processor and were still ready
+# only during the web stage, which then ended long before the Windows stage,
+# the machine half idle meanwhile. With two compiles at a time they are ready
+# as the native steps end, so that the Windows stage runs beside the web
+# stage, each filling the other's waits. The web libraries, one compile at a
+# time and niced, are ready long before the web stage: they are built by many
+# short processes, which the scheduler starts at once whatever their
+# niceness.
+# start_background NAME NICENESS JOBS COMMAND...
 start_background() {
-  local name=$1 niceness=$2
-  shift 2
-  (after_packages cross && STICKPUFF_JOBS=1 nice -n "$niceness" "$@") >"$logs/$name.log" 2>&1 &
+  local name=$1 niceness=$2 jobs=$3
+  shift 3
+  (after_packages cross && STICKPUFF_JOBS=$jobs nice -n "$niceness" "$@") >"$logs/$name.log" 2>&1 &
   background+=("$name:$!")
 }
-start_background windows-libs 0 "$root/scripts/windows/build-libs.sh"
-start_background wine-prefix 0 "$root/scripts/windows/wine-prefix.sh"
-start_background web-libs 15 "$root/scripts/web/build-libs.sh"
+start_background windows-libs 0 2 "$root/scripts/windows/build-libs.sh"
+start_background wine-prefix 0 1 "$root/scripts/windows/wine-prefix.sh"
+start_background web-libs 15 1 "$root/scripts/web/build-libs.sh"
 # wait_background NAME: waits for it, failing the run with its log if it failed.
 wait_background() {
   local entry
