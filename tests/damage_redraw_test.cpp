@@ -193,14 +193,17 @@ class TTestWindow final : public engine::IPresenter {
 };
 
 // What the screen must show for a frame: black, and the frame placed and
-// enlarged as the view says.
-std::vector<uint32_t> ExpectedScreen(const TSurface& frame, int32_t width, int32_t height) {
-  std::vector<uint32_t> screen(static_cast<size_t>(width) * height, 0);
+// enlarged as the view says. Written into `screen`, kept from frame to frame:
+// a fullscreen's worth of pixels made anew and filled one by one every frame
+// took half of these tests' time in the unoptimised sanitizer build.
+void ExpectedScreen(const TSurface& frame, int32_t width, int32_t height,
+                    std::vector<uint32_t>& screen) {
+  screen.resize(static_cast<size_t>(width) * height);
+  std::memset(screen.data(), 0, screen.size() * sizeof(uint32_t));
   const platform::TViewPlacement placement =
       platform::PlaceView(width, height, frame.Width(), frame.Height());
   platform::CopyEnlarged(frame, placement,
                          {screen.data(), static_cast<size_t>(width) * 4, width, height});
-  return screen;
 }
 
 // A floor across the whole map and platforms above it, none in the figure's
@@ -281,6 +284,7 @@ int CompareWindows(const std::vector<TEvent>& events, size_t frames,
   }
   size_t next_event = 0;
   int scrolled_frames = 0;
+  std::vector<uint32_t> expected;
   for (size_t i = 0; i < frames; ++i) {
     std::string during = "before any event";
     if (next_event > 0) during = events[next_event - 1].what;
@@ -305,8 +309,7 @@ int CompareWindows(const std::vector<TEvent>& events, size_t frames,
     const std::string difference = FirstDifference(changes.form->DXDraw1.Surface(), frame);
     EXPECT_EQ(difference, "") << "frame " << n << " (" << during << ") differs first at "
                               << difference;
-    const std::vector<uint32_t> expected =
-        ExpectedScreen(frame, changes.window.Width(), changes.window.Height());
+    ExpectedScreen(frame, changes.window.Width(), changes.window.Height(), expected);
     EXPECT_TRUE(changes.window.Screen() == expected)
         << "frame " << n << " (" << during << "): the screen is not the frame placed";
     EXPECT_TRUE(whole.window.Screen() == expected)

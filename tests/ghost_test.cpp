@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/form1.h"
@@ -359,8 +361,15 @@ TEST(GhostInTheGame, TheTraceIsTheSameWithTheGhostOrWithoutAndTheReplayToolSaysS
       if (with == 1) options.Ghost = ghost;
       options.AfterTick = [&](TReplayGame& game) {
         if (game.FramesRun() % 8 != 0) return;  // often enough to catch the ghost
+        // Row by row through the library's hash, not pixel by pixel: this
+        // test code is not optimised, and the sanitizer build checks each read.
+        const engine::TSurface& frame = *game.PresentedFrame();
         uint64_t sum = 0;
-        for (engine::TPixel p : game.PresentedFrame()->CopyPixels()) sum = sum * 31 + p;
+        for (int32_t y = 0; y < frame.Height(); ++y) {
+          const std::string_view row(reinterpret_cast<const char*>(frame.Row(y)),
+                                     sizeof(engine::TPixel) * frame.Width());
+          sum = sum * 31 + std::hash<std::string_view>{}(row);
+        }
         frame_sums[with].push_back(sum);
       };
       runs[with] = ReplayHeadless(level, run, options);
