@@ -249,16 +249,19 @@ async function run(options) {
     } else {
       await waitState(page, (s) => s.air === 0, 5000, 'the player to land');
       const before = await state(page);
-      await sleep(1000);
+      const shiftBefore = before.col * 32 - before.px;
+      // Held until the view has scrolled on, not for a set time: a busy
+      // machine ticks the page more or less often, and held too long the
+      // ledge below scrolls out of the canvas.
+      await waitState(page, (s) => s.col * 32 - s.px >= shiftBefore + 60, 5000, 'the view to scroll on');
       await page.keyboard.up('ArrowRight');
       await sleep(50);
       let after;
       [after, canvas] = await snapshot(page);
-      const shiftBefore = before.col * 32 - before.px;
       const shift = after.col * 32 - after.px;
       check(
         shift >= shiftBefore + 30,
-        `a second of the right arrow scrolls the view from ${shiftBefore} to ${shift} pixels`,
+        `holding the right arrow scrolls the view from ${shiftBefore} to ${shift} pixels`,
       );
       // The floating ledge, where the native first frame has tiles, must now
       // be drawn exactly `shift` pixels further left.
