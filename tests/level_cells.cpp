@@ -1,36 +1,56 @@
-// stickpuff-level-cells LEVEL: prints the level the game and the replay tool
-// would play for --level LEVEL, whole, so that the tests can hold it against
-// what a map holds and tell which cell or start differs when it does not:
+// stickpuff-level-cells [--trace RECORDING] LEVEL...: prints the level the game
+// and the replay tool would play for --level LEVEL, whole, for each LEVEL in
+// turn, so that the tests can hold it against what a map holds and tell which
+// cell or start differs when it does not:
+//   level <LEVEL as given>
 //   digest <LevelDigest's 64 hex digits>
 //   start <StartX> <StartY>
 //   finish <Left> <Top> <Right> <Bottom>, or finish none
 // then the 101 rows of the tile map, top first, each its 101 tile numbers
-// from the left, separated by spaces. Exit status 2 and one line for a level
-// the game refuses.
+// from the left, separated by spaces. A level the game refuses has the one
+// line `refused <the game's message>` after its level line instead.
+//
+// With --trace, each level that loads is followed by what
+//   stickpuff-replay --trace --level LEVEL < RECORDING
+// prints, from the replay tool's own code run in this process:
+//   trace <its exit status> <count of lines>, then those lines,
+// and for a status other than 0 one line `error <what it said>`. The tests
+// check many forms of a map at once: one process for them all rather than two
+// for each, a saving that counts most under the sanitizers, where every
+// process start is slow.
+//
+// Exit status 0 when everything was written, 1 when the output could not be,
+// 2 for a bad command line or an unreadable RECORDING.
 
 #include <cstdio>
 #include <exception>
+#include <fstream>
+#include <iostream>
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/level_choice.h"
 #include "platform/file_gate.h"
 #include "platform/level_folders.h"
+#include "replay_cli.h"
 #include "world/level.h"
 #include "world/level_digest.h"
 
-int main(int argc, char** argv) {
-  using namespace stickpuff;
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: stickpuff-level-cells LEVEL\n");
-    return 2;
+namespace {
+
+using namespace stickpuff;
+
+std::string OneLine(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  for (char& c : text) {
+    if (c == '\n' || c == '\r') c = ' ';
   }
-  world::TLevel level;
-  try {
-    level = app::LoadLevel(argv[1], platform::ShippedLevelFolders(), platform::SystemFileGate());
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "stickpuff-level-cells: %s\n", error.what());
-    return 2;
-  }
+  return text;
+}
+
+std::string CellsText(const world::TLevel& level) {
   std::string text = "digest " + world::LevelDigest(level) + "\nstart " +
                      std::to_string(level.StartX) + " " + std::to_string(level.StartY) + "\n";
   if (level.Finish) {
@@ -47,6 +67,66 @@ int main(int argc, char** argv) {
     }
     text += '\n';
   }
-  std::fputs(text.c_str(), stdout);
+  return text;
+}
+
+std::string TraceText(const std::string& level, const std::string& recording) {
+  replay::TReplayOptions options;
+  options.Level = level;
+  options.Trace = true;
+  std::istringstream in(recording);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = replay::RunReplay(options, in, out, err);
+  const std::string trace = out.str();
+  size_t lines = 0;
+  for (char c : trace) lines += c == '\n' ? 1 : 0;
+  std::string text = "trace " + std::to_string(status) + " " + std::to_string(lines) + "\n" + trace;
+  if (!trace.empty() && trace.back() != '\n') text += '\n';
+  if (status != replay::ExitOk) text += "error " + OneLine(err.str()) + "\n";
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> levels;
+  std::string recording_path;
+  bool trace = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--trace" && i + 1 < argc && !trace) {
+      trace = true;
+      recording_path = argv[++i];
+    } else {
+      levels.emplace_back(arg);
+    }
+  }
+  if (levels.empty()) {
+    std::fprintf(stderr, "usage: stickpuff-level-cells [--trace RECORDING] LEVEL...\n");
+    return 2;
+  }
+  std::string recording;
+  if (trace) {
+    std::ifstream file(recording_path, std::ios::binary);
+    std::ostringstream read;
+    read << file.rdbuf();
+    if (!file) {
+      std::fprintf(stderr, "stickpuff-level-cells: cannot read %s\n", recording_path.c_str());
+      return 2;
+    }
+    recording = read.str();
+  }
+  for (const std::string& name : levels) {
+    std::string text = "level " + name + "\n";
+    try {
+      text += CellsText(
+          app::LoadLevel(name, platform::ShippedLevelFolders(), platform::SystemFileGate()));
+      if (trace) text += TraceText(name, recording);
+    } catch (const std::exception& error) {
+      text += "refused " + OneLine(error.what()) + "\n";
+    }
+    std::fputs(text.c_str(), stdout);
+  }
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

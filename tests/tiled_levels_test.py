@@ -281,15 +281,55 @@ class Game:
         self.replay = replay
         self.cells = cells
 
-    def level_cells(self, level):
-        """(digest, the rest of stickpuff-level-cells' text) for a level."""
-        status, out, err = run([self.cells, level])
+    def levels(self, paths, recording=None):
+        """For each path, what stickpuff-level-cells says of it (one process for
+        them all): a dict with 'digest', 'cells' (the rest of its level text) and,
+        with a recording, 'trace' (the replay tool's --trace of it, run in that
+        process, or 'trace_error' with what it said when it failed); or
+        'refused' with the game's message for a level it does not load."""
+        args = [self.cells]
+        if recording is not None:
+            recording_path = os.path.join(os.path.dirname(paths[0]), "levels-test-recording.txt")
+            with open(recording_path, "w", encoding="utf-8") as f:
+                f.write(recording)
+            args += ["--trace", recording_path]
+        status, out, err = run(args + list(paths))
         if status != 0:
-            raise Failure(f"stickpuff-level-cells {level}: status {status}: {err.strip()}")
-        first, _, rest = out.partition("\n")
-        if not first.startswith("digest ") or len(first) != 7 + 64:
-            raise Failure(f"stickpuff-level-cells {level}: no digest in {first!r}")
-        return first[7:], rest
+            raise Failure(f"stickpuff-level-cells: status {status}: {err.strip()}")
+        lines = out.splitlines(keepends=True)
+        found, at = {}, 0
+
+        def take(count):
+            nonlocal at
+            if at + count > len(lines):
+                raise Failure(f"stickpuff-level-cells stopped short after {len(lines)} lines")
+            at += count
+            return lines[at - count:at]
+
+        for path in paths:
+            (head,) = take(1)
+            if head != f"level {path}\n":
+                raise Failure(f"stickpuff-level-cells: expected 'level {path}', found {head!r}")
+            (first,) = take(1)
+            if first.startswith("refused "):
+                found[path] = {"refused": first[8:].strip()}
+                continue
+            if not first.startswith("digest ") or len(first) != 7 + 64 + 1:
+                raise Failure(f"stickpuff-level-cells {path}: no digest in {first!r}")
+            level = {"digest": first[7:-1], "cells": "".join(take(2 + MAP_CELLS))}
+            if recording is not None:
+                (summary,) = take(1)
+                parts = summary.split()
+                if len(parts) != 3 or parts[0] != "trace":
+                    raise Failure(f"stickpuff-level-cells {path}: no trace line in {summary!r}")
+                level["trace"] = "".join(take(int(parts[2])))
+                if parts[1] != "0":
+                    (error,) = take(1)
+                    level["trace_error"] = f"status {parts[1]}: {error[6:].strip()}"
+            found[path] = level
+        if at != len(lines):
+            raise Failure(f"stickpuff-level-cells printed {len(lines) - at} lines more than asked")
+        return found
 
     def trace(self, script, level=None, frames=None):
         args = [self.replay, "--trace"] + (["--level", level] if level else [])
@@ -369,23 +409,40 @@ def tagged_recording(digest):
 
 def check_variants(game, reference, expected, variants):
     """Each variant must load to `expected` (the test's reading of the map) and
-    play a recording tagged with the reference's digest to the reference's trace."""
-    digest, cells = game.level_cells(reference)
-    if cells != expected:
+    play a recording tagged with the reference's digest to the trace that the
+    replay tool itself prints for the reference."""
+    level = game.levels([reference])[reference]
+    if "refused" in level:
+        raise Failure(f"{reference} is refused: {level['refused']}")
+    if level["cells"] != expected:
         raise Failure(f"{reference} loads otherwise than the map holds: "
-                      f"{first_difference(expected, cells)}")
+                      f"{first_difference(expected, level['cells'])}")
+    digest = level["digest"]
     recording = tagged_recording(digest)
     reference_trace = game.trace(recording, reference)
+    paths = [reference] + [path for _, path in variants]
+    found = game.levels(paths, recording)
     failures = []
+    # The same code in one process for all the forms must play as the tool does.
+    in_process = found[reference]
+    if "refused" in in_process or "trace_error" in in_process:
+        failures.append(f"{reference} is refused when played with the other forms: "
+                        f"{in_process.get('refused') or in_process['trace_error']}")
+    elif in_process["trace"] != reference_trace:
+        failures.append(f"{reference} plays otherwise with the other forms than the replay "
+                        f"tool plays it: {first_difference(reference_trace, in_process['trace'])}")
     for what, path in variants:
+        level = found[path]
         try:
-            found_digest, found = game.level_cells(path)
-            if found != expected or found_digest != digest:
+            if "refused" in level:
+                raise Failure(f"refused: {level['refused']}")
+            if level["cells"] != expected or level["digest"] != digest:
                 raise Failure(f"loads otherwise than the map holds: "
-                              f"{first_difference(expected, found)}")
-            trace = game.trace(recording, path)
-            if trace != reference_trace:
-                raise Failure(f"plays otherwise: {first_difference(reference_trace, trace)}")
+                              f"{first_difference(expected, level['cells'])}")
+            if "trace_error" in level:
+                raise Failure(f"the recording is refused: {level['trace_error']}")
+            if level["trace"] != reference_trace:
+                raise Failure(f"plays otherwise: {first_difference(reference_trace, level['trace'])}")
         except Failure as failure:
             failures.append(f"{what} ({os.path.basename(path)}): {failure}")
     return failures

@@ -8,9 +8,10 @@ if(NOT TARGET stickpuff_replay_lib)
   return()
 endif()
 
-# Prints the level a map gives, for the tests to hold against the map.
+# Prints the level each map gives, for the tests to hold against the map, and
+# how a recording plays on it.
 add_executable(stickpuff-level-cells ${CMAKE_CURRENT_SOURCE_DIR}/level_cells.cpp)
-target_link_libraries(stickpuff-level-cells PRIVATE stickpuff_lib)
+target_link_libraries(stickpuff-level-cells PRIVATE stickpuff_replay_lib)
 
 find_program(STICKPUFF_TEST_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
 if(NOT STICKPUFF_TEST_PYTHON)
