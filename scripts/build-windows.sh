@@ -2,12 +2,13 @@
 # Builds stickpuff for 64-bit Windows on this Debian machine, tests it under
 # Wine and writes dist/stickpuff-<version>-windows-x64.zip:
 #
-#   scripts/build-windows.sh [--native DIR] [--host-tools FILE] [--no-tests] [-- CMAKE_OPTION...]
+#   scripts/build-windows.sh [--native DIR] [--host-tools FILE] [--no-tests] [--no-bench]
+#                            [-- CMAKE_OPTION...]
 #
 # 1. installs the Debian packages it needs (mingw-w64, Wine, Xvfb, ...);
 # 2. builds SDL2, FreeType, SDL2_ttf, SDL2_image, pugixml, nlohmann-json,
-#    zlib, libsodium, double-conversion, libpng, GoogleTest and Google
-#    Benchmark static and hardened for
+#    zlib, libsodium, double-conversion, libpng, GoogleTest and (but with
+#    --no-bench) Google Benchmark static and hardened for
 #    Windows from Debian's sources, into a cache outside the checkout that
 #    later runs reuse (scripts/windows/build-libs.sh);
 # 3. creates the Wine prefix the programs run in, once (scripts/windows/wine-prefix.sh);
@@ -16,7 +17,9 @@
 #    those of a native build: its stickpuff-host-tools.cmake, --host-tools);
 # 5. builds stickpuff-replay and stickpuff-settings-read natively to compare
 #    with (build/windows-native, or the native build tree DIR given with --native);
-# 6. cross-builds the game, its tools, tests and benchmarks (build/windows);
+# 6. cross-builds the game, its tools, tests and (but with --no-bench) the
+#    frame benchmark, which scripts/windows/measure-performance.sh runs
+#    (build/windows);
 # 7. runs the Windows tests under Wine (skipped with --no-tests);
 # 8. packs the zip with CPack and checks the programs inside it.
 #
@@ -28,6 +31,7 @@ jobs=$(nproc)
 ((jobs <= 2)) || jobs=2
 native=
 run_tests=1
+bench=ON
 host_tools_file=
 cmake_options=()
 while (($#)); do
@@ -35,8 +39,12 @@ while (($#)); do
     --native) native=$(cd "$2" && pwd); shift 2 ;;
     --host-tools) host_tools_file=$(realpath "$2"); shift 2 ;;
     --no-tests) run_tests=0; shift ;;
+    --no-bench) bench=OFF; shift ;;
     --) shift; cmake_options=("$@"); break ;;
-    *) echo "usage: $0 [--native DIR] [--host-tools FILE] [--no-tests] [-- CMAKE_OPTION...]" >&2; exit 2 ;;
+    *)
+      echo "usage: $0 [--native DIR] [--host-tools FILE] [--no-tests] [--no-bench] [-- CMAKE_OPTION...]" >&2
+      exit 2
+      ;;
   esac
 done
 
@@ -57,6 +65,13 @@ step "packages"
 step "static libraries for Windows"
 prefix=$("$root/scripts/windows/build-libs.sh" | tail -n 1) || die "building the libraries"
 [ -d "$prefix" ] || die "building the libraries (no prefix named)"
+bench_prefix=()
+if [ "$bench" = ON ]; then
+  bench_lib=$("$root/scripts/windows/build-libs.sh" --benchmark | tail -n 1) ||
+    die "building Google Benchmark"
+  [ -d "$bench_lib" ] || die "building Google Benchmark (no prefix named)"
+  bench_prefix=(-DCMAKE_PREFIX_PATH="$bench_lib")
+fi
 
 step "Wine prefix"
 wine_prefix=$("$root/scripts/windows/wine-prefix.sh" | tail -n 1) || die "creating the Wine prefix"
@@ -86,7 +101,8 @@ build=$root/build/windows
 # outlive it in CMake's cache: a new prefix configures afresh.
 fresh=()
 if [ -f "$build/CMakeCache.txt" ] &&
-  ! grep -qxF "STICKPUFF_WINDOWS_PREFIX:PATH=$prefix" "$build/CMakeCache.txt"; then
+  { ! grep -qxF "STICKPUFF_WINDOWS_PREFIX:PATH=$prefix" "$build/CMakeCache.txt" ||
+    { [ "$bench" = ON ] && ! grep -qxF "CMAKE_PREFIX_PATH:UNINITIALIZED=$bench_lib" "$build/CMakeCache.txt"; }; }; then
   echo "a new library prefix: configuring build/windows afresh"
   fresh=(--fresh)
 fi
@@ -94,7 +110,7 @@ cmake "${fresh[@]}" -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/m
   -DSTICKPUFF_WINDOWS_PREFIX="$prefix" -DSTICKPUFF_WINE_PREFIX="$wine_prefix" \
   -DSTICKPUFF_HOST_TOOLS="$host_tools_file" \
   -DSTICKPUFF_NATIVE_BUILD="$native" -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON \
-  "${cmake_options[@]}" >/dev/null || die "configuring the Windows build"
+  -DSTICKPUFF_BENCH="$bench" "${bench_prefix[@]}" "${cmake_options[@]}" >/dev/null || die "configuring the Windows build"
 # Test discovery runs the test .exe under Wine as part of the build.
 "$root/scripts/windows/with-wine.sh" cmake --build "$build" -j"$jobs" || die "the Windows build"
 

@@ -237,10 +237,13 @@ beside package package_test
 beside fuzzing nice -n 10 "$root/scripts/fuzz.sh" 10
 
 # The Windows build and its tests under Wine. The release build above is the
-# Linux side of its identity test. Its scripts wait for the background builds
+# Linux side of its identity test. No test runs the frame benchmark, whose
+# library for Windows takes as long to build as SDL2: scripts/build-windows.sh
+# builds it when not given --no-bench, for scripts/windows/measure-performance.sh.
+# Its code compiles here in the release build. Its scripts wait for the background builds
 # of its libraries and Wine prefix, whose locks they take.
 beside windows "$root/scripts/build-windows.sh" --native "$release" --host-tools "$host_tools" \
-  -- -DSTICKPUFF_WERROR=ON
+  --no-bench -- -DSTICKPUFF_WERROR=ON
 
 step "web libraries (waited for)" wait_background web-libs
 # The web build, under node and in Chromium.

@@ -1,23 +1,29 @@
 #!/usr/bin/env bash
-# build-libs.sh [CACHE]
+# build-libs.sh [--benchmark] [CACHE]
 #
 # Builds the libraries the game and its tests link, static, for 64-bit Windows
 # (x86_64-w64-mingw32): SDL2, FreeType, SDL2_ttf, SDL2_image (stb backend, PNG
-# load and save only), Google Benchmark, the level maps' pugixml,
-# nlohmann-json, zlib and libsodium, the numbers' double-conversion and the
-# replay tool's libpng from Debian's own source packages, the settings file's
-# inih from Debian 13's (Debian 12's own source is no longer served), and
-# GoogleTest (without GoogleMock, which no test uses) from /usr/src/googletest.
-# All go into one prefix,
+# load and save only), the level maps' pugixml, nlohmann-json, zlib and
+# libsodium, the numbers' double-conversion and the replay tool's libpng from
+# Debian's own source packages, the settings file's inih from Debian 13's
+# (Debian 12's own source is no longer served), and GoogleTest (without
+# GoogleMock, which no test uses) from /usr/src/googletest. All go into one
+# prefix,
 #   CACHE/windows-libs-<key>
 # where <key> is a short hash of the source versions, the compiler version,
 # the toolchain file and this script: changing any of them builds a new
 # prefix, and an unchanged one is reused at once.
 #
+# With --benchmark it builds Google Benchmark alone, from Debian's source, into
+# a prefix of its own, CACHE/windows-benchmark-<key>: only the frame benchmark
+# links it, and it takes as long to build as SDL2, so a build without the
+# benchmarks (the test command's) does without it.
+#
 # The prefix path is the last line on stdout; progress goes to stderr:
 #   prefix=$(scripts/windows/build-libs.sh)
 #   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 #         -DSTICKPUFF_WINDOWS_PREFIX="$prefix" ...
+#   bench=$(scripts/windows/build-libs.sh --benchmark)   # and add it to CMAKE_PREFIX_PATH
 #
 # CACHE defaults to ${STICKPUFF_CACHE:-$HOME/.cache/stickpuff};
 # STICKPUFF_JOBS sets the build parallelism (default 2). SDL2's and
@@ -35,6 +41,11 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
 self=$here/$(basename "${BASH_SOURCE[0]}")
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
+mode=libs
+if [ "${1:-}" = --benchmark ]; then
+  mode=benchmark
+  shift
+fi
 cache=${1:-${STICKPUFF_CACHE:-$HOME/.cache/stickpuff}}
 jobs=${STICKPUFF_JOBS:-2}
 gtest_src=/usr/src/googletest
@@ -64,8 +75,14 @@ cache=$(cd "$cache" && pwd)
 # part of the key either.
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
 
-packages=(libsdl2 freetype libsdl2-ttf libsdl2-image benchmark pugixml nlohmann-json3 zlib libsodium
-  double-conversion libpng1.6 libinih/trixie)
+if [ "$mode" = benchmark ]; then
+  packages=(benchmark)
+  cmake_packages=(benchmark)
+else
+  packages=(libsdl2 freetype libsdl2-ttf libsdl2-image pugixml nlohmann-json3 zlib libsodium
+    double-conversion libpng1.6 libinih/trixie)
+  cmake_packages=(libsdl2 freetype libsdl2-ttf libsdl2-image pugixml nlohmann-json3 double-conversion libpng1.6)
+fi
 if ! sources=$("$root/scripts/fetch-debian-sources.sh" "$cache" "${packages[@]}"); then
   die "fetching the Debian sources of ${packages[*]} failed"
 fi
@@ -73,15 +90,16 @@ declare -A src
 while read -r package _ dir; do
   src[$package]=$dir
 done <<<"$sources"
-for package in libsdl2 freetype libsdl2-ttf libsdl2-image benchmark pugixml nlohmann-json3 \
-  double-conversion libpng1.6; do
+for package in "${cmake_packages[@]}"; do
   [ -f "${src[$package]:-}/CMakeLists.txt" ] ||
     die "the source of $package has no CMakeLists.txt (${src[$package]:-not fetched})"
 done
-[ -f "${src[zlib]:-}/configure" ] || die "the source of zlib has no configure (${src[zlib]:-not fetched})"
-[ -f "${src[libsodium]:-}/configure.ac" ] ||
-  die "the source of libsodium has no configure.ac (${src[libsodium]:-not fetched})"
-[ -f "${src[libinih]:-}/ini.c" ] || die "the source of libinih has no ini.c (${src[libinih]:-not fetched})"
+if [ "$mode" = libs ]; then
+  [ -f "${src[zlib]:-}/configure" ] || die "the source of zlib has no configure (${src[zlib]:-not fetched})"
+  [ -f "${src[libsodium]:-}/configure.ac" ] ||
+    die "the source of libsodium has no configure.ac (${src[libsodium]:-not fetched})"
+  [ -f "${src[libinih]:-}/ini.c" ] || die "the source of libinih has no ini.c (${src[libinih]:-not fetched})"
+fi
 
 # The hardening flags the toolchain file gives every CMake build, for the two
 # libraries built with their own configure scripts. zlib inflates and
@@ -102,9 +120,10 @@ manifest() {
 key=$({
   manifest
   cat "$toolchain" "$self" "$sdl_seed" "$sodium_seed" "$root/scripts/lib/configure-seed.sh"
+  echo "$mode"
 } | sha256sum | cut -c1-12)
-final=$cache/windows-libs-$key
-ready=share/stickpuff-windows-libs.txt
+final=$cache/windows-$mode-$key
+ready=share/stickpuff-windows-$mode.txt
 
 if [ -f "$final/$ready" ]; then
   log "reusing $final"
@@ -112,7 +131,7 @@ if [ -f "$final/$ready" ]; then
   exit 0
 fi
 
-exec 9>"$cache/.windows-libs.lock"
+exec 9>"$cache/.windows-$mode.lock"
 if ! flock -n 9; then
   log "waiting for another run of build-libs.sh"
   flock 9
@@ -123,14 +142,14 @@ if [ -f "$final/$ready" ]; then
   exit 0
 fi
 # Holding the lock, any temporary folder is left from a run that did not finish.
-for stale in "$cache"/.windows-libs-*.tmp.*; do
+for stale in "$cache"/.windows-"$mode"-*.tmp.*; do
   [ -e "$stale" ] || continue
   log "removing $stale, left by a run that did not finish"
   rm -rf "$stale"
 done
 rm -rf "$final"
 
-work=$(mktemp -d "$cache/.windows-libs-$key.tmp.XXXXXX")
+work=$(mktemp -d "$cache/.windows-$mode-$key.tmp.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 mkdir -p "$prefix" "$work/build"
@@ -161,11 +180,39 @@ in_log() {
   "$@" >>"$logfile" 2>&1 </dev/null || fail "$name" "$what" "$logfile"
 }
 fail() {
-  local kept=$cache/windows-libs-$1.log
+  local kept=$cache/windows-$mode-$1.log
   cp "$3" "$kept"
   tail -n 40 "$3" >&2
   die "$2 $1 failed; its whole log is in $kept"
 }
+
+# The installed pkg-config files and scripts name the prefix they were
+# installed to; they are pointed at the final name before the prefix moves
+# there, ready.
+move_into_place() {
+  grep -rlIZ -F "$prefix" "$prefix" | xargs -0 -r sed -i "s|$prefix|$final|g"
+  if grep -rlI -F "$work" "$prefix" >&2; then
+    die "the files above still name the temporary folder"
+  fi
+  manifest >"$prefix/$ready"
+  mv "$prefix" "$final"
+  log "ready: $final"
+  echo "$final"
+}
+
+if [ "$mode" = benchmark ]; then
+  # The frame benchmark's .exe runs under Wine. Debian's patches stop the build
+  # from asking git for the version, so it is given, as Debian's own build does;
+  # its feature checks only compile when cross-compiling, so no Wine is needed.
+  benchmark_version=$(awk '$1 == "benchmark" { v = $2; sub(/^[0-9]+:/, "", v); sub(/-[^-]*$/, "", v); print v }' <<<"$sources")
+  build_lib benchmark "${src[benchmark]}" \
+    -DGIT_VERSION="$benchmark_version" -DBENCHMARK_ENABLE_TESTING=OFF \
+    -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
+    -DBENCHMARK_ENABLE_LTO=OFF -DBENCHMARK_INSTALL_DOCS=OFF
+  [ -f "$prefix/lib/libbenchmark.a" ] || die "the build finished but libbenchmark.a was not installed"
+  move_into_place
+  exit 0
+fi
 
 # inih is one C file, built while SDL2 builds. Debian builds it with
 # INI_HANDLER_LINENO, which hands the settings reader each line's number;
@@ -241,15 +288,6 @@ build_lib SDL2_image "${src[libsdl2-image]}" \
   "${image_formats[@]}"
 
 build_lib GoogleTest "$gtest_src" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON
-
-# The frame benchmark's .exe runs under Wine. Debian's patches stop the build
-# from asking git for the version, so it is given, as Debian's own build does;
-# its feature checks only compile when cross-compiling, so no Wine is needed.
-benchmark_version=$(awk '$1 == "benchmark" { v = $2; sub(/^[0-9]+:/, "", v); sub(/-[^-]*$/, "", v); print v }' <<<"$sources")
-build_lib benchmark "${src[benchmark]}" \
-  -DGIT_VERSION="$benchmark_version" -DBENCHMARK_ENABLE_TESTING=OFF \
-  -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
-  -DBENCHMARK_ENABLE_LTO=OFF -DBENCHMARK_INSTALL_DOCS=OFF
 
 # ---- the libraries that read level maps ----------------------------------------
 
@@ -373,13 +411,4 @@ for package in "${!licence_dir[@]}"; do
   cp "${src[$package]}/debian/copyright" "$prefix/share/licenses/${licence_dir[$package]}/copyright"
 done
 
-# The installed pkg-config files and scripts name the prefix they were
-# installed to; point them at the final name before moving there.
-grep -rlIZ -F "$prefix" "$prefix" | xargs -0 -r sed -i "s|$prefix|$final|g"
-if grep -rlI -F "$work" "$prefix" >&2; then
-  die "the files above still name the temporary folder"
-fi
-manifest >"$prefix/$ready"
-mv "$prefix" "$final"
-log "ready: $final"
-echo "$final"
+move_into_place
