@@ -26,7 +26,10 @@ else
   sanitize=ON
 fi
 
+# Line tables are all a finding's stack needs; full debug information would
+# take a quarter of the compile time more.
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
   -DSTICKPUFF_FUZZ_SANITIZE=$sanitize -DCMAKE_UNITY_BUILD=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${readers[@]/#/fuzz_}" >/dev/null
 

@@ -172,8 +172,14 @@ run_suite() {
 # build (eight files compiled as one) reads the shared headers an eighth as
 # often: a third less compiling, and half for the sanitizer build. Every build
 # here is one.
+#
+# The native builds keep only the debug information a backtrace or a
+# sanitizer's report needs to name the function, file and line (gcc's -g1,
+# clang's -gline-tables-only; the packages strip it anyway): the types and
+# variables of full debug information took a quarter of each compile.
 release=$root/build/test
 step "build and test (release)" run_suite "$release" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DSTICKPUFF_WERROR=ON -DSTICKPUFF_HARDENING=ON -DCMAKE_UNITY_BUILD=ON
 # The release build's asset generator and embedder, which every other build
 # here imports rather than compiling and running its own: the same bytes, once.
@@ -183,7 +189,8 @@ host_tools=$release/stickpuff-host-tools.cmake
 sanitize_suite() {
   CC=clang CXX=clang++ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_suite "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DSTICKPUFF_SANITIZE=ON -DCMAKE_UNITY_BUILD=ON \
+    run_suite "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only \
+    -DSTICKPUFF_SANITIZE=ON -DCMAKE_UNITY_BUILD=ON \
     -DSTICKPUFF_BENCH=OFF -DSTICKPUFF_WERROR=ON -DSTICKPUFF_SLOW_TESTS=ON \
     -DSTICKPUFF_HOST_TOOLS="$host_tools"
 }

@@ -241,8 +241,15 @@ if seed_applies "$sdl_seed" "$sdl_for"; then
   log "SDL2's configure takes its check results from ${sdl_seed#"$root"/}"
   sdl_seed_option=(-C "$sdl_seed")
 fi
+# Without the parts of SDL the game never asks for: its 2D renderer (the game
+# draws into the window's own surface, which on Windows SDL always sends with
+# GDI, never through a renderer), OpenGL, Vulkan, force feedback, the battery
+# and the motion sensors. Their files then compile to nearly nothing: a
+# quarter less of SDL2's build, itself the longest of these.
 build_lib SDL2 "${src[libsdl2]}" "${sdl_seed_option[@]}" \
-  -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF
+  -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF \
+  -DSDL_RENDER=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_VULKAN=OFF \
+  -DSDL_HAPTIC=OFF -DSDL_POWER=OFF -DSDL_SENSOR=OFF
 cmake_checks "$work/build/SDL2/CMakeCache.txt" "$sdl_for" >"$prefix/share/stickpuff-windows/sdl2-configure-checks.cmake" ||
   die "could not read SDL2's configure results"
 wait "$inih_job" || die "building inih failed"
