@@ -194,6 +194,7 @@ move_into_place() {
   if grep -rlI -F "$work" "$prefix" >&2; then
     die "the files above still name the temporary folder"
   fi
+  mkdir -p "$(dirname "$prefix/$ready")"
   manifest >"$prefix/$ready"
   mv "$prefix" "$final"
   log "ready: $final"
