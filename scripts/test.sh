@@ -244,11 +244,11 @@ beside package package_test
 beside fuzzing nice -n 10 "$root/scripts/fuzz.sh" 10
 
 # The Windows build and its tests under Wine. The release build above is the
-# Linux side of its identity test. No test runs the frame benchmark, whose
-# library for Windows takes as long to build as SDL2: scripts/build-windows.sh
-# builds it when not given --no-bench, for scripts/windows/measure-performance.sh.
-# Its code compiles here in the release build. Its scripts wait for the background builds
-# of its libraries and Wine prefix, whose locks they take.
+# Linux side of its identity test. Its scripts wait for the background builds
+# of its libraries and Wine prefix, whose locks they take. It leaves out the
+# frame benchmark (--no-bench), which no test runs and whose library for
+# Windows takes as long to build as SDL2; the benchmark's code compiles here
+# in the release build.
 beside windows "$root/scripts/build-windows.sh" --native "$release" --host-tools "$host_tools" \
   --no-bench -- -DSTICKPUFF_WERROR=ON
 

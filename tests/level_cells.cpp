@@ -25,10 +25,9 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
-#include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/level_choice.h"
@@ -90,39 +89,30 @@ std::string TraceText(const std::string& level, const std::string& recording) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> levels;
-  std::string recording_path;
-  bool trace = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--trace" && i + 1 < argc && !trace) {
-      trace = true;
-      recording_path = argv[++i];
-    } else {
-      levels.emplace_back(arg);
-    }
-  }
-  if (levels.empty()) {
-    std::fprintf(stderr, "usage: stickpuff-level-cells [--trace RECORDING] LEVEL...\n");
-    return 2;
-  }
-  std::string recording;
-  if (trace) {
-    std::ifstream file(recording_path, std::ios::binary);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::optional<std::string> recording;
+  if (args.size() >= 2 && args[0] == "--trace") {
+    std::ifstream file(args[1], std::ios::binary);
     std::ostringstream read;
     read << file.rdbuf();
     if (!file) {
-      std::fprintf(stderr, "stickpuff-level-cells: cannot read %s\n", recording_path.c_str());
+      std::fprintf(stderr, "stickpuff-level-cells: cannot read %s\n", args[1].c_str());
       return 2;
     }
     recording = read.str();
+    args.erase(args.begin(), args.begin() + 2);
+  }
+  const std::vector<std::string>& levels = args;
+  if (levels.empty() || levels[0] == "--trace") {
+    std::fprintf(stderr, "usage: stickpuff-level-cells [--trace RECORDING] LEVEL...\n");
+    return 2;
   }
   for (const std::string& name : levels) {
     std::string text = "level " + name + "\n";
     try {
       text += CellsText(
           app::LoadLevel(name, platform::ShippedLevelFolders(), platform::SystemFileGate()));
-      if (trace) text += TraceText(name, recording);
+      if (recording) text += TraceText(name, *recording);
     } catch (const std::exception& error) {
       text += "refused " + OneLine(error.what()) + "\n";
     }
